@@ -1,0 +1,103 @@
+#include "interface_layer.h"
+
+namespace kelvor {
+
+InterfaceLayer::InterfaceLayer(InterfaceBlock& block, MotorTable& motorZustand, Platform platform)
+    : m_block(block)
+    , m_motorZustand(motorZustand)
+    , m_platform(platform)
+{
+}
+
+int32_t InterfaceLayer::IfOpen(const QString& port)
+{
+    // The driver takes 8-bit text; characters outside Latin-1 cannot name a port.
+    const QByteArray name = port.toLatin1();
+    const int32_t result = OpenInterface(&m_block, name.constData());
+    if (m_observer)
+        m_observer->interfaceOpened(port, result != IF_ERROR);
+    return result;
+}
+
+void InterfaceLayer::IfClose()
+{
+    CloseInterface(&m_block);
+    if (m_observer)
+        m_observer->interfaceClosed();
+}
+
+int32_t InterfaceLayer::IfGetInputs()
+{
+    const int32_t word = GetInputs(&m_block);
+    m_platform.pump->processEvents();
+    return word;
+}
+
+int32_t InterfaceLayer::IfGetAnalog(int32_t channel)
+{
+    const int32_t value = GetAnalog(&m_block, channel);
+    m_platform.pump->processEvents();
+    return value;
+}
+
+void InterfaceLayer::IfSetMotor(uint32_t motor, uint32_t code)
+{
+    SetMotor(&m_block, int32_t(motor), int32_t(code));
+    if (m_observer)
+        m_observer->motorSet(motor, code);
+}
+
+void InterfaceLayer::IfClearMotors()
+{
+    ClearMotors(&m_block);
+    if (m_observer)
+        m_observer->motorsCleared();
+}
+
+void InterfaceLayer::IfWait(uint32_t ms)
+{
+    if (m_observer)
+        m_observer->waitStarted(ms);
+    const uint32_t start = m_platform.clock->tickCount();
+    for (;;) {
+        m_platform.pump->processEvents();
+        GetInputs(&m_block);
+        const uint32_t elapsed = m_platform.clock->tickCount() - start;  // modulo 2^32
+        if (elapsed > ms)
+            return;
+        if (m_platform.escape->escapePressed() || m_waitsCancelled)
+            return;
+        // Block until an event arrives or the wait could be over; the pump decides how
+        // often the inputs are polled meanwhile. The step stays below 2^31 so that a
+        // wait that only Escape can end still lets virtual time move on.
+        const uint32_t remaining = ms - elapsed;
+        m_platform.pump->idle(remaining >= 0x7FFFFFFFu ? 0x7FFFFFFFu : remaining + 1);
+    }
+}
+
+bool InterfaceLayer::IfEscape(int32_t input)
+{
+    bool result = m_platform.escape->escapePressed();
+    if (input > 0 && GetInput(&m_block, input) == -1)
+        result = true;
+    m_platform.pump->processEvents();
+    return result;
+}
+
+void InterfaceLayer::motor_setzen(uint8_t motor, uint8_t code)
+{
+    m_motorZustand[motor] = code;
+    IfSetMotor(motor, code);
+}
+
+bool InterfaceLayer::eingang_gesetzt(uint8_t input)
+{
+    return (uint32_t(IfGetInputs()) & 0xFFu & EingangMaske[input]) != 0;
+}
+
+void InterfaceLayer::lautsprecher(uint16_t divisor)
+{
+    m_platform.sound->setTone(divisor);
+}
+
+}  // namespace kelvor

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "device/platform.h"
+#include "driver/interface_driver.h"
+
+#include <QtCore/QString>
+
+#include <array>
+#include <cstdint>
+
+namespace kelvor {
+
+// EingangMaske[k] is the mask of input k (1–16): 1 shifted left by k-1. Entry 0 is unused.
+inline constexpr std::array<uint32_t, 17> EingangMaske = [] {
+    std::array<uint32_t, 17> masks{};
+    for (int k = 1; k <= 16; ++k)
+        masks[k] = 1u << (k - 1);
+    return masks;
+}();
+
+// The last command given to motors 1–4 (entries 1–4; entry 0 is unused).
+using MotorTable = std::array<uint8_t, 5>;
+
+// Text of the box that the window shows when the interface does not open.
+inline const QString kInterfaceProblemText =
+    QStringLiteral("InterfaceProblem : PortName, Strom, Kabel? Oder Interface bereits initialisiert?");
+inline const QString kInterfaceProblemTitle = QStringLiteral("Information");
+
+// Watches the effects of the layer on the outside world (the command-line runner's
+// --events, tests). Every call happens after the effect.
+class LayerObserver {
+public:
+    virtual ~LayerObserver() = default;
+    virtual void interfaceOpened(const QString& port, bool ok) = 0;
+    virtual void interfaceClosed() = 0;
+    virtual void motorsCleared() = 0;
+    virtual void motorSet(uint32_t motor, uint32_t code) = 0;
+    virtual void waitStarted(uint32_t ms) = 0;
+};
+
+// The only code that talks to the interface and the speaker: thin operations over the
+// driver's seven functions, the wait and escape poll that keep the window alive
+// during long work, and the helpers that set a motor and test an input.
+//
+// Reading, waiting and polling let the event pump dispatch pending window events, so
+// any handler of the window may run nested inside them, including ones that call
+// this layer again. The layer keeps no state of its own besides the control block.
+class InterfaceLayer {
+public:
+    struct Platform {
+        Clock* clock = nullptr;
+        EscapeKey* escape = nullptr;
+        EventPump* pump = nullptr;
+        SoundOutput* sound = nullptr;
+    };
+
+    // [block] is handed to every driver call; [motorZustand] is the run state's table
+    // of motor commands that motor_setzen stores into. Both must outlive the layer.
+    InterfaceLayer(InterfaceBlock& block, MotorTable& motorZustand, Platform platform);
+
+    void setObserver(LayerObserver* observer) { m_observer = observer; }
+    InterfaceBlock& block() { return m_block; }
+    const Platform& platform() const { return m_platform; }
+
+    // OpenInterface with [port] as 8-bit text; the result unchanged (IF_ERROR: failed).
+    int32_t IfOpen(const QString& port);
+    void IfClose();
+    // The input word (IF_ERROR when no interface can be read); then dispatches events.
+    int32_t IfGetInputs();
+    // The analog reading of [channel] as it comes; then dispatches events.
+    int32_t IfGetAnalog(int32_t channel);
+    void IfSetMotor(uint32_t motor, uint32_t code);
+    void IfClearMotors();
+
+    // Waits until more than [ms] milliseconds have passed (unsigned, modulo 2^32),
+    // Escape is pressed or cancelWaits() is in force. Every pass dispatches events and
+    // polls the inputs; between passes it blocks in the event pump instead of
+    // spinning. At least one pass is always made.
+    void IfWait(uint32_t ms);
+
+    // True when Escape is pressed or, for [input] > 0, that input is set (asked of the
+    // driver even when Escape already answered). Dispatches events last.
+    bool IfEscape(int32_t input);
+
+    // MotorZustand[motor] := code, then sent at once. [motor] must be 1–4.
+    void motor_setzen(uint8_t motor, uint8_t code);
+    // True when input [input] (1–16) is set in the low eight bits of one reading.
+    bool eingang_gesetzt(uint8_t input);
+    // Speaker tone of kToneClockHz / [divisor] Hz; 0 switches it off.
+    void lautsprecher(uint16_t divisor);
+
+    // Dispatches pending events (for callers outside the operations above).
+    void processEvents() { m_platform.pump->processEvents(); }
+
+    // While set, every wait ends at its next pass and new waits return after one pass.
+    // The window sets it when it closes during a run.
+    void cancelWaits(bool cancel) { m_waitsCancelled = cancel; }
+    bool waitsCancelled() const { return m_waitsCancelled; }
+
+private:
+    InterfaceBlock& m_block;
+    MotorTable& m_motorZustand;
+    Platform m_platform;
+    LayerObserver* m_observer = nullptr;
+    bool m_waitsCancelled = false;
+};
+
+}  // namespace kelvor

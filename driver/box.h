@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kelvor::driver {
+
+// One interface box behind the driver: the simulated box or a serial one. The driver
+// keeps at most one box open and forwards the contract's calls to it.
+class Box {
+public:
+    virtual ~Box() = default;
+
+    // Closes the connection. Called once; the box is destroyed afterwards.
+    virtual void close() = 0;
+
+    // The input word (bits 0–7 = E1–E8), or IF_ERROR when the box did not answer.
+    virtual int32_t inputs() = 0;
+
+    // The analog value of channel 0 (X) or 1 (Y), or IF_ERROR when the box did not
+    // answer. The driver hands it on unchanged.
+    virtual int32_t analog(int32_t channel) = 0;
+
+    // Sets motor [motor] (1–4) to [code] (0 off, 1 left, 2 right) and sends it.
+    virtual void setMotor(int32_t motor, int32_t code) = 0;
+
+    // Switches every motor off and sends it.
+    virtual void clearMotors() = 0;
+};
+
+// The motor byte of the box: two bits per motor, motor 1 in the lowest pair, the low
+// bit of a pair meaning left. [codes] holds the codes of motors 1–4 at [0..3].
+inline uint8_t motorByte(const uint8_t codes[4])
+{
+    uint8_t byte = 0;
+    for (int n = 0; n < 4; ++n)
+        byte |= uint8_t((codes[n] & 3u) << (2 * n));
+    return byte;
+}
+
+}  // namespace kelvor::driver

@@ -1,0 +1,214 @@
+#include "driver.h"
+
+#include "simulated_box.h"
+
+namespace kelvor::driver {
+
+namespace {
+
+// The simulated box seen through the Box interface.
+class SimulatedConnection final : public Box {
+public:
+    explicit SimulatedConnection(SimulatedBox& box)
+        : m_box(box)
+    {
+    }
+    void close() override { m_box.disconnect(); }
+    int32_t inputs() override { return m_box.readInputs(); }
+    int32_t analog(int32_t channel) override { return m_box.readAnalog(channel); }
+    void setMotor(int32_t motor, int32_t code) override { m_box.writeMotor(motor, code); }
+    void clearMotors() override { m_box.writeAllOff(); }
+
+private:
+    SimulatedBox& m_box;
+};
+
+}  // namespace
+
+PortMap::PortMap()
+{
+    for (int n = 1; n <= 4; ++n)
+        m_names.insert(QStringLiteral("COM%1").arg(n), PortTarget::device(QStringLiteral("/dev/ttyS%1").arg(n - 1)));
+}
+
+void PortMap::map(const QString& name, PortTarget target)
+{
+    m_names.insert(name.toUpper(), std::move(target));
+}
+
+void PortMap::simulateAll()
+{
+    for (int n = 1; n <= 4; ++n)
+        map(QStringLiteral("COM%1").arg(n), PortTarget::simulated());
+}
+
+bool PortMap::parseMapping(const QString& mapping)
+{
+    const qsizetype eq = mapping.indexOf(u'=');
+    if (eq <= 0 || eq == mapping.size() - 1)
+        return false;
+    const QString name = mapping.left(eq).trimmed();
+    const QString target = mapping.mid(eq + 1).trimmed();
+    if (name.isEmpty() || target.isEmpty())
+        return false;
+    map(name, target.compare(u"SIM", Qt::CaseInsensitive) == 0 ? PortTarget::simulated() : PortTarget::device(target));
+    return true;
+}
+
+std::optional<PortTarget> PortMap::resolve(const QString& portName) const
+{
+    if (portName.compare(u"SIM", Qt::CaseInsensitive) == 0)
+        return PortTarget::simulated();
+    const auto it = m_names.constFind(portName.toUpper());
+    if (it != m_names.constEnd())
+        return *it;
+    if (portName.startsWith(u'/'))
+        return PortTarget::device(portName);
+    return std::nullopt;
+}
+
+Driver::Driver(SimulatedBox& simulated)
+    : m_simulated(simulated)
+{
+}
+
+Driver::~Driver()
+{
+    if (m_box)
+        m_box->close();
+}
+
+int32_t Driver::openInterface(const char* port)
+{
+    const QString name = QString::fromLatin1(port ? port : "");
+    if (m_box) {
+        m_lastError = QStringLiteral("Das Interface ist bereits geöffnet.");
+        return IF_ERROR;
+    }
+    const std::optional<PortTarget> target = m_ports.resolve(name);
+    if (!target) {
+        m_lastError = QStringLiteral("Unbekannter Anschluss „%1“.").arg(name);
+        return IF_ERROR;
+    }
+    if (target->kind == PortTarget::Kind::Simulated) {
+        if (!m_simulated.connect()) {
+            m_lastError = QStringLiteral("Das simulierte Interface ist bereits geöffnet.");
+            return IF_ERROR;
+        }
+        m_box = std::make_unique<SimulatedConnection>(m_simulated);
+    } else {
+        QString error;
+        m_box = openSerialBox(target->devicePath, &error);
+        if (!m_box) {
+            m_lastError = error;
+            return IF_ERROR;
+        }
+    }
+    m_lastError.clear();
+    return 0;
+}
+
+int32_t Driver::closeInterface()
+{
+    if (m_box) {
+        m_box->close();
+        m_box.reset();
+    }
+    return 0;
+}
+
+int32_t Driver::getInputs()
+{
+    return m_box ? m_box->inputs() : IF_ERROR;
+}
+
+int32_t Driver::getInput(int32_t input)
+{
+    if (input < 1 || input > 32)
+        return 0;
+    const int32_t word = getInputs();
+    if (word == IF_ERROR)
+        return 0;
+    return (uint32_t(word) >> (input - 1)) & 1u ? -1 : 0;
+}
+
+int32_t Driver::getAnalog(int32_t channel)
+{
+    if (!m_box || channel < 0 || channel > 1)
+        return 0;
+    const int32_t value = m_box->analog(channel);
+    return value == IF_ERROR ? 0 : value;
+}
+
+int32_t Driver::setMotor(int32_t motor, int32_t code)
+{
+    if (m_box && motor >= 1 && motor <= 4 && code >= 0 && code <= 2)
+        m_box->setMotor(motor, code);
+    return 0;
+}
+
+int32_t Driver::clearMotors()
+{
+    if (m_box)
+        m_box->clearMotors();
+    return 0;
+}
+
+Driver& defaultDriver()
+{
+    static SimulatedBox box;
+    static Driver driver(box);
+    return driver;
+}
+
+}  // namespace kelvor::driver
+
+using kelvor::driver::Driver;
+
+namespace {
+Driver& driverOf(InterfaceBlock* block)
+{
+    if (block && block->driver)
+        return *block->driver;
+    return kelvor::driver::defaultDriver();
+}
+}  // namespace
+
+extern "C" {
+
+int32_t OpenInterface(InterfaceBlock* block, const char* port)
+{
+    return driverOf(block).openInterface(port);
+}
+
+int32_t CloseInterface(InterfaceBlock* block)
+{
+    return driverOf(block).closeInterface();
+}
+
+int32_t GetInputs(InterfaceBlock* block)
+{
+    return driverOf(block).getInputs();
+}
+
+int32_t GetInput(InterfaceBlock* block, int32_t input)
+{
+    return driverOf(block).getInput(input);
+}
+
+int32_t GetAnalog(InterfaceBlock* block, int32_t channel)
+{
+    return driverOf(block).getAnalog(channel);
+}
+
+int32_t SetMotor(InterfaceBlock* block, int32_t motor, int32_t code)
+{
+    return driverOf(block).setMotor(motor, code);
+}
+
+int32_t ClearMotors(InterfaceBlock* block)
+{
+    return driverOf(block).clearMotors();
+}
+
+}  // extern "C"

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtCore/QString>
+
+namespace kelvor {
+
+// The run protocol: where the interpreter writes its reports, one line each.
+class ProtocolSink {
+public:
+    virtual ~ProtocolSink() = default;
+    // Empties the protocol.
+    virtual void clear() = 0;
+    // Appends [line] as the new last line.
+    virtual void append(const QString& line) = 0;
+};
+
+}  // namespace kelvor

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds Kelvor and starts it on the built-in simulated interface.
+# Further arguments go to the program (for example a .ffl file to load).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/build.sh" >/dev/null
+exec "${BUILD_DIR:-$root/build}/app/kelvor" --simulate "$@"
