@@ -1,13 +1,362 @@
 #include "simulated_box_window.h"
 
-// FIXME: placeholder until the window is drawn.
+#include "app/simulator/input_switch.h"
+#include "app/simulator/motor_view.h"
+#include "driver/simulated_box.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
 namespace kelvor {
+
+namespace {
+
+const QColor kLime(0x00, 0xFF, 0x00);    // clLime: interface answers
+const QColor kRed(0xFF, 0x00, 0x00);     // clRed
+const QColor kPanel(0xE0, 0xE0, 0xE0);   // the light grey of the main window's panels
+
+// Status texts of a motor by its real state; a motor told to run that does not run has
+// been stopped by the box's watchdog.
+const std::array<QString, 3> kMotorTexts = {
+    QStringLiteral("aus"),
+    QStringLiteral("links"),
+    QStringLiteral("rechts"),
+};
+const QString kWatchdogText = QStringLiteral("gestoppt (Watchdog)");
+
+QFont arial(int pixels)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+void setBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+uint8_t bit(int input)
+{
+    return uint8_t(1u << (input - 1));
+}
+
+}  // namespace
+
 SimulatedBoxWindow::SimulatedBoxWindow(driver::SimulatedBox& box, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_box(box)
 {
     setObjectName(QStringLiteral("SimuliertesInterface"));
     setWindowTitle(QStringLiteral("Simuliertes Interface"));
+    // The main window's font: the desktop's sans serif at 11 pixels.
+    QFont base = QApplication::font();
+    base.setPixelSize(11);
+    setFont(base);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setSpacing(6);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* openRow = new QHBoxLayout;
+    m_openMark = new QLabel(this);
+    m_openMark->setObjectName(QStringLiteral("markOpen"));
+    m_openMark->setFixedSize(10, 13);
+    m_openLabel = new QLabel(this);
+    m_openLabel->setObjectName(QStringLiteral("labelOpen"));
+    openRow->addWidget(m_openMark);
+    openRow->addWidget(m_openLabel);
+    openRow->addStretch();
+    layout->addLayout(openRow);
+
+    auto* motors = new QGroupBox(QStringLiteral("Motoren"), this);
+    buildMotors(motors);
+    layout->addWidget(motors);
+    auto* inputs = new QGroupBox(QStringLiteral("Eingänge"), this);
+    buildInputs(inputs);
+    layout->addWidget(inputs);
+    auto* analog = new QGroupBox(QStringLiteral("Analog"), this);
+    buildAnalog(analog);
+    layout->addWidget(analog);
+
+    m_poll.setInterval(kPollMs);
+    connect(&m_poll, &QTimer::timeout, this, &SimulatedBoxWindow::refresh);
+    m_poll.start();
+    m_frames.setInterval(kFrameMs);
+    connect(&m_frames, &QTimer::timeout, this, &SimulatedBoxWindow::animate);
+
+    refresh();
+    m_box.setChangeListener([this] { refresh(); });
 }
-SimulatedBoxWindow::~SimulatedBoxWindow() = default;
+
+SimulatedBoxWindow::~SimulatedBoxWindow()
+{
+    m_box.setChangeListener({});
+}
+
+void SimulatedBoxWindow::buildMotors(QWidget* box)
+{
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(0);
+    for (int m = 1; m <= 4; ++m) {
+        auto* caption = new QLabel(QStringLiteral("M%1").arg(m), box);
+        caption->setFont(arial(16));
+        caption->setAlignment(Qt::AlignCenter);
+        auto* view = new MotorView(box);
+        view->setObjectName(QStringLiteral("motor%1").arg(m));
+        auto* state = new QLabel(box);
+        state->setObjectName(QStringLiteral("motorState%1").arg(m));
+        state->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        state->setWordWrap(true);
+        state->setFixedSize(76, 2 * fontMetrics().height());
+        grid->addWidget(caption, 0, m - 1, Qt::AlignHCenter);
+        grid->addWidget(view, 1, m - 1, Qt::AlignHCenter);
+        grid->addWidget(state, 2, m - 1, Qt::AlignHCenter);
+        m_motors[m - 1] = view;
+        m_motorStates[m - 1] = state;
+    }
+}
+
+void SimulatedBoxWindow::buildInputs(QWidget* box)
+{
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(6, 4, 6, 4);
+    column->setSpacing(4);
+
+    auto* panel = new QWidget(box);
+    panel->setObjectName(QStringLiteral("panInputs"));
+    setBackground(panel, kPanel);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 5, 6, 5);
+    row->setSpacing(5);
+    for (int n = 1; n <= 8; ++n) {
+        auto* input = new InputSwitch(n, panel);
+        input->setObjectName(QStringLiteral("inputE%1").arg(n));
+        input->setToolTip(QStringLiteral("Eingang E%1 (Taste %1)").arg(n));
+        connect(input, &InputSwitch::pushed, this, &SimulatedBoxWindow::onSwitchPushed);
+        connect(input, &InputSwitch::released, this, &SimulatedBoxWindow::onSwitchReleased);
+        row->addWidget(input);
+        m_inputs[n - 1] = input;
+    }
+    column->addWidget(panel);
+
+    auto* options = new QHBoxLayout;
+    m_latch = new QCheckBox(QStringLiteral("rasten"), box);
+    m_latch->setObjectName(QStringLiteral("checkLatch"));
+    m_latch->setFocusPolicy(Qt::NoFocus);
+    m_latch->setToolTip(QStringLiteral("Angekreuzt: jeder Klick und jede Taste schaltet den Eingang um"));
+    auto* hint = new QLabel(QStringLiteral("Klick/Taste 1–8: Taster\nrechts oder Umschalt+Klick: rastet"), box);
+    hint->setObjectName(QStringLiteral("labelHint"));
+    QPalette grey = hint->palette();
+    grey.setColor(QPalette::WindowText, grey.color(QPalette::PlaceholderText));
+    hint->setPalette(grey);
+    options->addWidget(m_latch);
+    options->addStretch();
+    options->addWidget(hint);
+    column->addLayout(options);
+}
+
+void SimulatedBoxWindow::buildAnalog(QWidget* box)
+{
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(2);
+    const std::array<QString, 2> names = {QStringLiteral("X"), QStringLiteral("Y")};
+    for (int channel = 0; channel < 2; ++channel) {
+        auto* caption = new QLabel(names[channel], box);
+        caption->setFont(arial(16));
+        auto* slider = new QSlider(Qt::Horizontal, box);
+        slider->setObjectName(QStringLiteral("slider%1").arg(names[channel]));
+        // The box sends 0 to 1024.
+        slider->setRange(0, 1024);
+        slider->setSingleStep(1);
+        slider->setPageStep(64);
+        slider->setFocusPolicy(Qt::ClickFocus);
+        auto* value = new QLabel(box);
+        value->setObjectName(QStringLiteral("value%1").arg(names[channel]));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-00000")));
+        connect(slider, &QSlider::valueChanged, this, [this, channel](int v) { m_box.setAnalog(channel, v); });
+        grid->addWidget(caption, channel, 0);
+        grid->addWidget(slider, channel, 1);
+        grid->addWidget(value, channel, 2);
+        m_sliders[channel] = slider;
+        m_analogValues[channel] = value;
+    }
+}
+
+void SimulatedBoxWindow::refresh()
+{
+    const bool open = m_box.isOpen();
+    m_openLabel->setText(open ? QStringLiteral("Interface geöffnet") : QStringLiteral("Interface geschlossen"));
+    setBackground(m_openMark, open ? kLime : kRed);
+
+    bool anyRunning = false;
+    for (int m = 1; m <= 4; ++m) {
+        const int output = m_box.motorOutput(m);
+        const int command = m_box.motorCommand(m);
+        m_motors[m - 1]->setState(output, command);
+        const QString text = output == 0 && command != 0 ? kWatchdogText : kMotorTexts[output];
+        m_motorStates[m - 1]->setText(text);
+        m_motorStates[m - 1]->setToolTip(QStringLiteral("Befehl: %1").arg(kMotorTexts[command]));
+        anyRunning = anyRunning || output != 0;
+    }
+
+    const uint32_t word = m_box.inputs();
+    for (int n = 1; n <= 8; ++n)
+        m_inputs[n - 1]->setClosed(word & bit(n));
+
+    for (int channel = 0; channel < 2; ++channel) {
+        const int value = m_box.analog(channel);
+        QSlider* slider = m_sliders[channel];
+        const QSignalBlocker quiet(slider);
+        slider->setValue(std::clamp(value, slider->minimum(), slider->maximum()));
+        m_analogValues[channel]->setText(QString::number(value));
+    }
+
+    if (anyRunning && !m_frames.isActive()) {
+        m_frameClock.start();
+        m_frames.start();
+    } else if (!anyRunning && m_frames.isActive()) {
+        m_frames.stop();
+    }
+}
+
+void SimulatedBoxWindow::animate()
+{
+    const double seconds = m_frameClock.restart() / 1000.0;
+    for (MotorView* view : m_motors)
+        view->advance(seconds);
+}
+
+void SimulatedBoxWindow::showBeside(const QWidget* mainWindow)
+{
+    adjustSize();
+    if (mainWindow) {
+        const QRect main = mainWindow->frameGeometry();
+        const QScreen* screen = mainWindow->screen();
+        const QRect avail = screen ? screen->availableGeometry() : QRect();
+        const QSize size = frameGeometry().size().expandedTo(sizeHint());
+        QPoint at(main.right() + 8, main.top());
+        if (avail.isValid() && at.x() + size.width() > avail.right())
+            at.setX(std::max(avail.left(), main.left() - 8 - size.width()));
+        move(at);
+    }
+    show();
+}
+
+bool SimulatedBoxWindow::latchMode() const
+{
+    return m_latch->isChecked();
+}
+
+void SimulatedBoxWindow::setLatchMode(bool latch)
+{
+    m_latch->setChecked(latch);
+}
+
+void SimulatedBoxWindow::onSwitchPushed(int input, bool latch)
+{
+    if (latch || latchMode()) {
+        m_heldByMouse &= uint8_t(~bit(input));
+        m_box.setInput(input, !(m_box.inputs() & bit(input)));
+        return;
+    }
+    m_heldByMouse |= bit(input);
+    m_box.setInput(input, true);
+}
+
+void SimulatedBoxWindow::onSwitchReleased(int input)
+{
+    if (!(m_heldByMouse & bit(input)))
+        return;
+    m_heldByMouse &= uint8_t(~bit(input));
+    m_box.setInput(input, false);
+}
+
+int SimulatedBoxWindow::inputForKey(const QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    const int key = event->key();
+    return key >= Qt::Key_1 && key <= Qt::Key_8 ? key - Qt::Key_0 : 0;
+}
+
+void SimulatedBoxWindow::keyPressEvent(QKeyEvent* event)
+{
+    const int input = inputForKey(event);
+    if (input == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    if (latchMode()) {
+        m_heldByKey &= uint8_t(~bit(input));
+        m_box.setInput(input, !(m_box.inputs() & bit(input)));
+        return;
+    }
+    m_heldByKey |= bit(input);
+    m_box.setInput(input, true);
+}
+
+void SimulatedBoxWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    const int input = inputForKey(event);
+    if (input == 0) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || !(m_heldByKey & bit(input)))
+        return;
+    m_heldByKey &= uint8_t(~bit(input));
+    m_box.setInput(input, false);
+}
+
+bool SimulatedBoxWindow::event(QEvent* event)
+{
+    // A key released in another window never reaches this one: let go of what the
+    // keys hold when the window loses the keyboard.
+    if (event->type() == QEvent::WindowDeactivate)
+        releaseHeld();
+    return QWidget::event(event);
+}
+
+void SimulatedBoxWindow::hideEvent(QHideEvent* event)
+{
+    releaseHeld();
+    QWidget::hideEvent(event);
+}
+
+void SimulatedBoxWindow::releaseHeld()
+{
+    const uint8_t held = m_heldByKey | m_heldByMouse;
+    m_heldByKey = 0;
+    m_heldByMouse = 0;
+    for (int n = 1; n <= 8; ++n) {
+        if (held & bit(n))
+            m_box.setInput(n, false);
+    }
+}
+
 }  // namespace kelvor
