@@ -4,6 +4,18 @@
 
 namespace kelvor::driver {
 
+// Why an interface did not open.
+enum class OpenFailure {
+    None,          // it opened
+    AlreadyOpen,   // an interface is open already
+    UnknownPort,   // the name leads nowhere
+    Permission,    // the device exists but this user may not open it
+    NotATerminal,  // the path is a file, a directory or another kind of device
+    NoDevice,      // no device at that path, or it could not be set up
+    Busy,          // another program holds the device
+    NoAnswer,      // the device opened but no box answered
+};
+
 // One interface box behind the driver: the simulated box or a serial one. The driver
 // keeps at most one box open and forwards the contract's calls to it.
 class Box {
@@ -25,6 +37,10 @@ public:
 
     // Switches every motor off and sends it.
     virtual void clearMotors() = 0;
+
+    // True once the connection is gone for good (cable pulled, adapter unplugged).
+    // The driver then lets a new opening replace the box without a close first.
+    virtual bool lost() const { return false; }
 };
 
 // The motor byte of the box: two bits per motor, motor 1 in the lowest pair, the low

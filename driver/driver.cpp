@@ -2,6 +2,9 @@
 
 #include "simulated_box.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+
 namespace kelvor::driver {
 
 namespace {
@@ -81,31 +84,50 @@ Driver::~Driver()
 int32_t Driver::openInterface(const char* port)
 {
     const QString name = QString::fromLatin1(port ? port : "");
-    if (m_box) {
-        m_lastError = QStringLiteral("Das Interface ist bereits geöffnet.");
-        return IF_ERROR;
-    }
+    // A box whose device vanished (unplugged adapter) is replaced without a close,
+    // so that plugging it in again and pressing "Init" is enough.
+    if (m_box && m_box->lost())
+        closeInterface();
+    if (m_box)
+        return fail(OpenFailure::AlreadyOpen, QStringLiteral("Das Interface ist bereits geöffnet."));
     const std::optional<PortTarget> target = m_ports.resolve(name);
-    if (!target) {
-        m_lastError = QStringLiteral("Unbekannter Anschluss „%1“.").arg(name);
-        return IF_ERROR;
-    }
+    if (!target)
+        return fail(OpenFailure::UnknownPort, QStringLiteral("Unbekannter Anschluss „%1“.").arg(name));
     if (target->kind == PortTarget::Kind::Simulated) {
-        if (!m_simulated.connect()) {
-            m_lastError = QStringLiteral("Das simulierte Interface ist bereits geöffnet.");
-            return IF_ERROR;
-        }
+        if (!m_simulated.connect())
+            return fail(OpenFailure::AlreadyOpen, QStringLiteral("Das simulierte Interface ist bereits geöffnet."));
         m_box = std::make_unique<SimulatedConnection>(m_simulated);
     } else {
+        m_lastDevice = target->devicePath;
         QString error;
-        m_box = openSerialBox(target->devicePath, &error);
-        if (!m_box) {
-            m_lastError = error;
-            return IF_ERROR;
-        }
+        OpenFailure failure = OpenFailure::None;
+        m_box = openSerialBox(target->devicePath, &error, &failure);
+        if (!m_box)
+            return fail(failure == OpenFailure::None ? OpenFailure::NoDevice : failure, error);
     }
     m_lastError.clear();
+    m_lastFailure = OpenFailure::None;
     return 0;
+}
+
+int32_t Driver::fail(OpenFailure failure, QString message)
+{
+    m_lastFailure = failure;
+    m_lastError = std::move(message);
+    return IF_ERROR;
+}
+
+QString Driver::accessHint() const
+{
+    QString group = QStringLiteral("dialout");
+    struct stat info {};
+    if (!m_lastDevice.isEmpty() && ::stat(m_lastDevice.toLocal8Bit().constData(), &info) == 0 && info.st_gid != 0) {
+        if (const struct group* entry = ::getgrgid(info.st_gid))
+            group = QString::fromLocal8Bit(entry->gr_name);
+    }
+    return QStringLiteral("Zugriff auf serielle Anschlüsse haben Mitglieder der Gruppe %1. "
+                          "Abhilfe: sudo usermod -a -G %1 $USER eingeben, danach ab- und wieder anmelden.")
+        .arg(group);
 }
 
 int32_t Driver::closeInterface()

@@ -47,8 +47,9 @@ private:
 };
 
 // Opens a serial box on [devicePath]. Returns nullptr and sets [error] to a message
-// for people when the device cannot be opened or no box answers.
-std::unique_ptr<Box> openSerialBox(const QString& devicePath, QString* error);
+// for people and [failure] to the reason when the device cannot be opened or no box
+// answers.
+std::unique_ptr<Box> openSerialBox(const QString& devicePath, QString* error, OpenFailure* failure = nullptr);
 
 // Our interface driver: keeps at most one box open and answers the contract's calls.
 // The C functions of interface_driver.h forward to the driver of their block.
@@ -66,6 +67,12 @@ public:
 
     // Why the last failed opening failed, for people ("" after a success).
     QString lastError() const { return m_lastError; }
+    // Why the last opening failed, for code (None after a success).
+    OpenFailure lastFailure() const { return m_lastFailure; }
+    // How a user gets access to serial devices; meant for the case that the last
+    // opening failed with OpenFailure::Permission. Names the group that owns the
+    // device that failed (dialout on Debian-like systems).
+    QString accessHint() const;
 
     int32_t openInterface(const char* port);
     int32_t closeInterface();
@@ -79,7 +86,11 @@ private:
     SimulatedBox& m_simulated;
     PortMap m_ports;
     std::unique_ptr<Box> m_box;
+    int32_t fail(OpenFailure failure, QString message);
+
     QString m_lastError;
+    OpenFailure m_lastFailure = OpenFailure::None;
+    QString m_lastDevice;  // the device of the last opening, for accessHint()
 };
 
 // The driver that a zero-filled InterfaceBlock uses, with its own simulated box.

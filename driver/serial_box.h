@@ -1,0 +1,100 @@
+#pragma once
+
+#include "box.h"
+#include "serial_line.h"
+#include "serial_protocol.h"
+
+#include <QtCore/QString>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace kelvor::driver {
+
+// The interface box on a serial line.
+//
+// Every frame carries the current motor byte, so reading never stops a motor.
+// Reads are exchanges: send one frame, wait for its answer. Motor frames are sent at
+// once without waiting; their answers are collected before the next exchange.
+//
+// Timing limits: an answer that has not come kExchangeTimeout after its frame counts
+// as missing. A missing, short or surplus answer makes that read fail, and the line
+// is drained before the next frame, so one lost byte never shifts later answers. No
+// call waits longer than about kExchangeTimeout plus kResyncLimit. Once the device is
+// gone, reads fail and motor calls do nothing, without waiting.
+class SerialBox final : public Box {
+public:
+    // Milliseconds of a monotonic clock; only differences are used.
+    using Clock = std::function<uint64_t()>;
+
+    static constexpr std::chrono::milliseconds kExchangeTimeout{100};
+    // The probe waits less per try, so that three tries at a silent port together
+    // stay within the time one call may take.
+    static constexpr std::chrono::milliseconds kProbeTimeout{60};
+    static constexpr int kProbeTries = 3;
+    static constexpr std::chrono::milliseconds kResyncQuiet{10};
+    static constexpr std::chrono::milliseconds kResyncLimit{30};
+    // An unchanged motor byte is sent again only when no frame went out for this
+    // long, so the four motor calls of one refresh become one frame. A changed
+    // byte is always sent at once.
+    static constexpr uint64_t kResendAfterMs = 20;
+
+    struct Options {
+        // Decides when an unchanged motor byte is due again; the process's steady
+        // clock when empty. Time-outs always use the steady clock.
+        Clock clock;
+    };
+
+    // Opens [devicePath] and probes for a box: a frame with all motors off, answered
+    // by exactly one byte, up to kProbeTries times. On failure returns nullptr and
+    // sets [failure] and [error].
+    static std::unique_ptr<SerialBox> open(const QString& devicePath, OpenFailure* failure, QString* error,
+                                           Options options = {});
+
+    // A box on [line], not yet probed.
+    SerialBox(std::unique_ptr<SerialLine> line, Options options = {});
+    ~SerialBox() override;
+
+    // True when a box answers on the line.
+    bool probe();
+
+    void close() override;
+    int32_t inputs() override;
+    int32_t analog(int32_t channel) override;
+    void setMotor(int32_t motor, int32_t code) override;
+    void clearMotors() override;
+    bool lost() const override { return m_line == nullptr; }
+
+    // One exchange of [command] with the current motor bytes; false when the answer
+    // was missing, short or too long, or the line is gone.
+    bool exchange(SerialCommand command, Reply* reply);
+
+    // The motor byte that every frame carries now.
+    uint8_t motorByte() const;
+
+private:
+    bool exchangeWithin(SerialCommand command, Reply* reply, std::chrono::milliseconds timeout);
+    void sendMotors();
+    // Collects the answers of motor frames sent earlier. With [wait] it waits until
+    // they are due; false when one is missing.
+    bool collectPending(bool wait);
+    bool send(const Frame& frame, SteadyClock::time_point deadline);
+    bool checkNoSurplus();
+    void resync();
+    void handle(SerialLine::Result result);
+
+    std::unique_ptr<SerialLine> m_line;
+    Clock m_clock;
+    std::array<uint8_t, 4> m_codes{};
+    // When the answer of each motor frame sent and not yet answered is due.
+    std::deque<SteadyClock::time_point> m_pendingDue;
+    bool m_sentAny = false;
+    uint8_t m_sentMotors = 0;
+    uint64_t m_lastFrameMs = 0;
+};
+
+}  // namespace kelvor::driver

@@ -1,0 +1,436 @@
+// The serial backend against the box emulator on a pseudo-terminal.
+
+#include "driver/driver.h"
+#include "driver/interface_driver.h"
+#include "driver/serial_box.h"
+#include "driver/simulated_box.h"
+#include "tools/emulator/box_emulator.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <grp.h>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kelvor::driver {
+namespace {
+
+using emulator::BoxEmulator;
+using std::chrono::milliseconds;
+using Fault = BoxEmulator::Fault;
+
+// Generous: a bound that catches a call stuck for good, not a speed target.
+constexpr auto kHangLimit = std::chrono::seconds(2);
+
+// The driver with COM1 on the emulator's pseudo-terminal.
+class SerialDriver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        emulator.setFrameListener([this](const BoxEmulator::FrameSeen& frame) {
+            std::lock_guard lock(framesMutex);
+            frames.push_back(frame);
+        });
+        std::string error;
+        ASSERT_TRUE(emulator.start(&error)) << error;
+        mapCom1();
+    }
+
+    void mapCom1() { driver.ports().map(QStringLiteral("COM1"), PortTarget::device(devicePath())); }
+    QString devicePath() const { return QString::fromStdString(emulator.devicePath()); }
+
+    void open()
+    {
+        ASSERT_NE(OpenInterface(&block, "COM1"), IF_ERROR) << driver.lastError().toStdString();
+    }
+
+    std::vector<BoxEmulator::FrameSeen> framesSeen()
+    {
+        std::lock_guard lock(framesMutex);
+        return frames;
+    }
+
+    // Waits until the emulator has taken the motor byte [byte]: the driver does not
+    // wait for the answers to motor frames.
+    bool waitForMotorByte(uint8_t byte)
+    {
+        const auto limit = SteadyClock::now() + kHangLimit;
+        while (emulator.motorByte() != byte) {
+            if (SteadyClock::now() > limit)
+                return false;
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+        return true;
+    }
+
+    SimulatedBox simulated;
+    Driver driver{simulated};
+    InterfaceBlock block{&driver};
+    std::mutex framesMutex;
+    std::vector<BoxEmulator::FrameSeen> frames;
+    BoxEmulator emulator;  // last: its thread stops before the listener's data goes
+};
+
+TEST_F(SerialDriver, ProbesWithAllMotorsOffAndOpens)
+{
+    open();
+    EXPECT_EQ(driver.lastFailure(), OpenFailure::None);
+    const auto seen = framesSeen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].command, 0xC1);
+    EXPECT_EQ(seen[0].motors, 0x00);
+    EXPECT_EQ(OpenInterface(&block, "COM1"), IF_ERROR);
+    EXPECT_EQ(driver.lastFailure(), OpenFailure::AlreadyOpen);
+}
+
+TEST_F(SerialDriver, ProbeRetriesTwiceThenGivesUp)
+{
+    const std::pair<int, bool> rows[] = {{1, true}, {2, true}, {3, false}};
+    for (const auto& [lostAnswers, opens] : rows) {
+        SCOPED_TRACE(testing::Message() << lostAnswers << " answers lost");
+        emulator.injectFault(Fault::NoAnswer, lostAnswers);
+        const uint64_t before = emulator.frameCount();
+        const auto start = SteadyClock::now();
+        const int32_t result = OpenInterface(&block, "COM1");
+        EXPECT_LT(SteadyClock::now() - start, kHangLimit);
+        EXPECT_EQ(result != IF_ERROR, opens);
+        EXPECT_EQ(emulator.frameCount() - before, uint64_t(opens ? lostAnswers + 1 : 3));
+        if (!opens) {
+            EXPECT_EQ(driver.lastFailure(), OpenFailure::NoAnswer);
+            EXPECT_TRUE(driver.lastError().contains(devicePath())) << driver.lastError().toStdString();
+        }
+        CloseInterface(&block);
+    }
+}
+
+TEST_F(SerialDriver, BoxWithoutPowerDoesNotOpen)
+{
+    emulator.setAnswering(false);
+    EXPECT_EQ(OpenInterface(&block, "COM1"), IF_ERROR);
+    EXPECT_EQ(driver.lastFailure(), OpenFailure::NoAnswer);
+    emulator.setAnswering(true);
+    open();
+}
+
+TEST_F(SerialDriver, InputsAndAnalogValuesComeAsTheBoxSendsThem)
+{
+    open();
+    const std::tuple<uint8_t, uint16_t, uint16_t> rows[] = {
+        {0x00, 0, 0}, {0x01, 1023, 1024}, {0x85, 1024, 1023}, {0xFF, 512, 0}, {0x80, 0xFFFF, 0x0100},
+    };
+    for (const auto& [inputs, x, y] : rows) {
+        SCOPED_TRACE(testing::Message() << "inputs " << int(inputs) << ", X " << x << ", Y " << y);
+        emulator.setInputs(inputs, 0xFF);
+        emulator.setAnalog(0, x);
+        emulator.setAnalog(1, y);
+        EXPECT_EQ(GetInputs(&block), inputs) << "only E1-E8, the extension's byte stays out";
+        EXPECT_EQ(GetAnalog(&block, 0), x);
+        EXPECT_EQ(GetAnalog(&block, 1), y);
+        for (int input = 1; input <= 8; ++input)
+            EXPECT_EQ(GetInput(&block, input), (inputs >> (input - 1)) & 1 ? -1 : 0) << "input " << input;
+    }
+    std::set<uint8_t> commands;
+    for (const auto& frame : framesSeen())
+        commands.insert(frame.command);
+    EXPECT_EQ(commands, (std::set<uint8_t>{0xC1, 0xC5, 0xC9}));
+}
+
+TEST_F(SerialDriver, ExtensionCommandsExchangeTheirLengths)
+{
+    QString error;
+    OpenFailure failure = OpenFailure::None;
+    auto serial = SerialBox::open(devicePath(), &failure, &error);
+    ASSERT_TRUE(serial) << error.toStdString();
+    serial->setMotor(1, 2);
+    emulator.setInputs(0xA5, 0x3C);
+    emulator.setAnalog(0, 0x1234);
+    emulator.setAnalog(1, 0x0400);
+    const std::tuple<SerialCommand, uint32_t, int32_t> rows[] = {
+        {SerialCommand::Inputs, 0xA5, -1},          {SerialCommand::AnalogX, 0xA5, 0x1234},
+        {SerialCommand::AnalogY, 0xA5, 0x0400},     {SerialCommand::ExtInputs, 0x3CA5, -1},
+        {SerialCommand::ExtAnalogX, 0x3CA5, 0x1234}, {SerialCommand::ExtAnalogY, 0x3CA5, 0x0400},
+    };
+    for (const auto& [command, inputs, analog] : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << "command 0x" << int(command));
+        Reply reply;
+        ASSERT_TRUE(serial->exchange(command, &reply));
+        EXPECT_EQ(reply.inputs, inputs);
+        EXPECT_EQ(reply.analog, analog);
+        EXPECT_EQ(framesSeen().back().command, uint8_t(command));
+        EXPECT_EQ(framesSeen().back().motors, 0x02) << "every frame carries the motor byte";
+    }
+}
+
+TEST_F(SerialDriver, MotorBytesOnTheWire)
+{
+    struct Row {
+        const char* name;
+        int codes[4];
+        uint8_t byte;
+    };
+    const Row rows[] = {
+        {"all off", {0, 0, 0, 0}, 0x00},
+        {"all left", {1, 1, 1, 1}, 0x55},
+        {"all right", {2, 2, 2, 2}, 0xAA},
+        {"M1 left, M3 right", {1, 0, 2, 0}, 0x21},
+        {"M2 right, M4 left", {0, 2, 0, 1}, 0x48},
+    };
+    open();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int motor = 1; motor <= 4; ++motor)
+            SetMotor(&block, motor, row.codes[motor - 1]);
+        ASSERT_TRUE(waitForMotorByte(row.byte)) << "seen " << int(emulator.motorByte());
+        for (int motor = 1; motor <= 4; ++motor)
+            EXPECT_EQ(emulator.motorOutput(motor), row.codes[motor - 1]) << "motor " << motor;
+        // Reading must not stop a running motor: every frame carries the byte.
+        const size_t before = framesSeen().size();
+        GetInputs(&block);
+        GetAnalog(&block, 0);
+        GetAnalog(&block, 1);
+        GetInput(&block, 3);
+        const auto seen = framesSeen();
+        ASSERT_EQ(seen.size(), before + 4);
+        for (size_t n = before; n < seen.size(); ++n)
+            EXPECT_EQ(seen[n].motors, row.byte) << "frame " << n;
+    }
+    ClearMotors(&block);
+    CloseInterface(&block);
+    EXPECT_EQ(emulator.motorByte(), 0x00) << "all off reaches the box before the port closes";
+}
+
+// The refresh of the window sends the four motors every 100 ms; the box's watchdog
+// stops them after 300 ms without a frame. Clocks of the test's own stand in for
+// the time.
+TEST(SerialWatchdog, RefreshKeepsAMotorOnAndSilenceStopsIt)
+{
+    std::atomic<uint64_t> now{1000};
+    const auto clock = [&now] { return now.load(); };
+    std::vector<std::pair<int, int>> reports;
+    std::mutex reportsMutex;
+    BoxEmulator emulator(clock);
+    emulator.setMotorListener([&](int motor, int state) {
+        std::lock_guard lock(reportsMutex);
+        reports.emplace_back(motor, state);
+    });
+    std::string error;
+    ASSERT_TRUE(emulator.start(&error)) << error;
+    QString message;
+    auto box = SerialBox::open(QString::fromStdString(emulator.devicePath()), nullptr, &message, {clock});
+    ASSERT_TRUE(box) << message.toStdString();
+
+    const uint8_t codes[4] = {1, 0, 2, 0};
+    const auto refresh = [&] {
+        const uint64_t before = emulator.frameCount();
+        for (int motor = 1; motor <= 4; ++motor)
+            box->setMotor(motor, codes[motor - 1]);
+        ASSERT_TRUE(emulator.waitForFrames(before + 1, milliseconds(1000)));
+    };
+    refresh();
+    ASSERT_EQ(box->inputs(), 0) << "an exchange: every motor frame before it has been taken";
+    EXPECT_EQ(emulator.motorOutput(1), 1);
+    const uint64_t framesBefore = emulator.frameCount();
+    for (int tick = 0; tick < 10; ++tick) {
+        now += 100;
+        refresh();
+        emulator.checkWatchdog();
+        EXPECT_EQ(emulator.motorOutput(1), 1) << "tick " << tick;
+        EXPECT_EQ(emulator.motorOutput(3), 2) << "tick " << tick;
+    }
+    ASSERT_EQ(box->inputs(), 0);
+    EXPECT_EQ(emulator.frameCount() - framesBefore, 11u) << "one frame per refresh of four unchanged motors";
+
+    now += 400;
+    emulator.checkWatchdog();
+    EXPECT_EQ(emulator.motorOutput(1), 0);
+    EXPECT_EQ(emulator.motorOutput(3), 0);
+    {
+        std::lock_guard lock(reportsMutex);
+        const std::vector<std::pair<int, int>> expected = {{1, 1}, {3, 2}, {1, 0}, {3, 0}};
+        EXPECT_EQ(reports, expected);
+    }
+    // A read feeds the watchdog as well: the motors run again.
+    EXPECT_NE(box->inputs(), IF_ERROR);
+    EXPECT_EQ(emulator.motorOutput(1), 1);
+}
+
+// After every kind of broken answer the read fails, and the next read is right again.
+TEST_F(SerialDriver, ResynchronisesAfterEachFault)
+{
+    struct Row {
+        const char* name;
+        Fault fault;
+        const char* during;  // "inputs", "analog" or "motor"
+    };
+    const Row rows[] = {
+        {"no answer to C1", Fault::NoAnswer, "inputs"},
+        {"short answer to C1", Fault::ShortAnswer, "inputs"},
+        {"stray byte before C1's answer", Fault::GarbageByte, "inputs"},
+        {"no answer to C5", Fault::NoAnswer, "analog"},
+        {"short answer to C5", Fault::ShortAnswer, "analog"},
+        {"stray byte before C5's answer", Fault::GarbageByte, "analog"},
+        {"no answer to a motor frame", Fault::NoAnswer, "motor"},
+        {"stray byte before a motor frame's answer", Fault::GarbageByte, "motor"},
+    };
+    emulator.setInputs(0x42);
+    emulator.setAnalog(0, 777);
+    open();
+    int motorCode = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(GetInputs(&block), 0x42);
+        emulator.injectFault(row.fault);
+        const auto start = SteadyClock::now();
+        const std::string during = row.during;
+        if (during == "inputs") {
+            EXPECT_EQ(GetInputs(&block), IF_ERROR);
+        } else if (during == "analog") {
+            EXPECT_EQ(GetAnalog(&block, 0), 0) << "a failed analog read gives 0";
+        } else {
+            SetMotor(&block, 2, motorCode);
+            motorCode = 3 - motorCode;
+            EXPECT_EQ(GetInputs(&block), IF_ERROR) << "the motor frame's answer was broken";
+        }
+        EXPECT_LT(SteadyClock::now() - start, kHangLimit);
+        for (int again = 0; again < 3; ++again) {
+            EXPECT_EQ(GetInputs(&block), 0x42) << "read " << again << " after the fault";
+            EXPECT_EQ(GetAnalog(&block, 0), 777) << "read " << again << " after the fault";
+        }
+    }
+}
+
+TEST_F(SerialDriver, SilentBoxFailsEachReadWithoutBlockingLong)
+{
+    emulator.setInputs(0x03);
+    open();
+    SetMotor(&block, 1, 2);
+    emulator.setAnswering(false);
+    for (int n = 0; n < 3; ++n) {
+        const auto start = SteadyClock::now();
+        EXPECT_EQ(GetInputs(&block), IF_ERROR);
+        EXPECT_EQ(GetInput(&block, 1), 0);
+        SetMotor(&block, 1, 1);
+        EXPECT_LT(SteadyClock::now() - start, kHangLimit);
+    }
+    emulator.setAnswering(true);
+    EXPECT_EQ(GetInputs(&block), 0x03);
+    EXPECT_EQ(emulator.motorOutput(1), 1) << "the motor byte of the last SetMotor comes with the next frame";
+}
+
+// The adapter is pulled while a program runs: the calls fail or do nothing, quickly,
+// and a new opening works once the device is back.
+TEST_F(SerialDriver, HangUpInTheMiddleAndOpenAgain)
+{
+    emulator.setInputs(0x01);
+    open();
+    SetMotor(&block, 1, 1);
+    for (int n = 0; n < 5; ++n)
+        ASSERT_EQ(GetInputs(&block), 0x01);
+    emulator.injectFault(Fault::HangUp);
+
+    const auto start = SteadyClock::now();
+    EXPECT_EQ(GetInputs(&block), IF_ERROR);
+    for (int tick = 0; tick < 20; ++tick) {
+        for (int motor = 1; motor <= 4; ++motor)
+            SetMotor(&block, motor, motor == 1 ? 1 : 0);
+        EXPECT_EQ(GetInputs(&block), IF_ERROR);
+        EXPECT_EQ(GetInput(&block, 1), 0);
+        EXPECT_EQ(GetAnalog(&block, 1), 0);
+    }
+    EXPECT_LT(SteadyClock::now() - start, kHangLimit);
+    EXPECT_TRUE(driver.isOpen()) << "the program has not closed it yet";
+
+    // Plugged in again (a new device path): "Init" works without a close first.
+    std::string error;
+    ASSERT_TRUE(emulator.start(&error)) << error;
+    mapCom1();
+    open();
+    EXPECT_EQ(GetInputs(&block), 0x01);
+
+    // And the ordinary way: close, hang-up, open.
+    emulator.injectFault(Fault::HangUp);
+    EXPECT_EQ(GetInputs(&block), IF_ERROR);
+    ClearMotors(&block);
+    CloseInterface(&block);
+    ASSERT_TRUE(emulator.start(&error)) << error;
+    mapCom1();
+    open();
+    EXPECT_EQ(GetInputs(&block), 0x01);
+}
+
+TEST_F(SerialDriver, OnlyTerminalDevicesOpen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("not-a-port"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const std::pair<QString, OpenFailure> rows[] = {
+        {file, OpenFailure::NotATerminal},
+        {dir.path(), OpenFailure::NotATerminal},
+        {fifo, OpenFailure::NotATerminal},
+        {QStringLiteral("/dev/null"), OpenFailure::NotATerminal},
+        {dir.filePath(QStringLiteral("missing")), OpenFailure::NoDevice},
+    };
+    for (const auto& [path, failure] : rows) {
+        SCOPED_TRACE(path.toStdString());
+        const auto start = SteadyClock::now();
+        EXPECT_EQ(OpenInterface(&block, path.toLocal8Bit().constData()), IF_ERROR);
+        EXPECT_LT(SteadyClock::now() - start, kHangLimit);
+        EXPECT_EQ(driver.lastFailure(), failure);
+        EXPECT_TRUE(driver.lastError().contains(path)) << driver.lastError().toStdString();
+        driver.ports().map(QStringLiteral("COM2"), PortTarget::device(path));
+        EXPECT_EQ(OpenInterface(&block, "COM2"), IF_ERROR);
+    }
+    QFile(file).open(QIODevice::ReadOnly);
+    EXPECT_EQ(QFile(file).size(), 0) << "nothing was written into the file";
+}
+
+// A device this user may not open: the failure says so, and the hint names the way
+// to access. Root may open everything, so as root a child process gives up root first.
+TEST_F(SerialDriver, PermissionFailureIsReported)
+{
+    const auto refused = [this](const char* path) {
+        return driver.openInterface(path) == IF_ERROR && driver.lastFailure() == OpenFailure::Permission
+            && driver.accessHint().contains(QStringLiteral("sudo usermod -a -G"));
+    };
+    const QByteArray path = devicePath().toLocal8Bit();
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod(path.constData(), 0), 0);
+        EXPECT_TRUE(refused(path.constData())) << driver.lastError().toStdString();
+        return;
+    }
+    // The device belongs to root, mode 0620: "nobody" may not open it. No other
+    // thread may run while the child does.
+    emulator.stop();
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    char name[64];
+    ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+        _exit(refused(name) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused as a permission problem, 3: could not give up root";
+}
+
+}  // namespace
+}  // namespace kelvor::driver
