@@ -1,18 +1,23 @@
 #include "program_file.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
+#include <QtCore/QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvor {
 
 namespace {
 
-// Code page 1252's characters for the bytes 0x80–0x9F. The five bytes it leaves
-// undefined keep the C1 control of the same number, so every byte survives a round trip.
+// Code page 1252's characters for the bytes 0x80–0x9F; elsewhere it agrees with
+// Latin-1. The five bytes it leaves undefined keep the C1 control of the same number.
 constexpr char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
@@ -24,11 +29,181 @@ constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr char kCtrlZ = '\x1A';
 
+constexpr bool isC1Byte(unsigned char b)
+{
+    return (b & 0xE0) == 0x80;
+}
+
+struct ErrnoCode {
+    int err;
+    int code;
+};
+
+// How the operating system's failures appear to the user. ENOENT needs a look at the
+// folder (file or path not found) and is decided where it happens.
+constexpr ErrnoCode kErrnoCodes[] = {
+    {ENOENT, kFileNotFound},     {ENOTDIR, kPathNotFound},     {ENAMETOOLONG, kPathNotFound},
+    {ELOOP, kPathNotFound},      {EMFILE, kTooManyOpenFiles},  {ENFILE, kTooManyOpenFiles},
+    {EACCES, kAccessDenied},     {EPERM, kAccessDenied},       {EISDIR, kAccessDenied},
+    {EROFS, kAccessDenied},      {ETXTBSY, kAccessDenied},     {ENOSPC, kDiskFull},
+    {EDQUOT, kDiskFull},         {EFBIG, kDiskFull},           {EIO, kDeviceError},
+    {ENETDOWN, kDeviceError},    {ENETUNREACH, kDeviceError},
+};
+
+// Appends the line [bytes, bytes + size) to [lines]. Latin-1 conversion is the fast
+// path; only the bytes 0x80–0x9F need fixing afterwards.
+void appendLine(QStringList& lines, const char* bytes, qsizetype size)
+{
+    QString line = QString::fromLatin1(bytes, size);
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes);
+    const auto* end = begin + size;
+    const auto* c1 = std::find_if(begin, end, isC1Byte);
+    if (c1 != end) {
+        QChar* out = line.data();
+        for (const auto* b = c1; b != end; ++b) {
+            if (isC1Byte(*b))
+                out[b - begin] = QChar(kCp1252High[*b - 0x80]);
+        }
+    }
+    lines.append(std::move(line));
+}
+
+// A character that a program file cannot hold as itself.
+bool unsavable(QChar c, char* byte)
+{
+    return !unicodeToCp1252(c, byte) || *byte == kCR || *byte == kCtrlZ;
+}
+
+QString unsavableLineMessage(int line, QChar c)
+{
+    const QString code = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    const QString shown = c.isPrint() ? QStringLiteral("\"%1\" (%2)").arg(c, code) : code;
+    return QStringLiteral("Die %1. Zeile enthält das Zeichen %2, das eine Programmdatei nicht aufnehmen kann; "
+                          "die Datei wurde nicht gespeichert")
+        .arg(line + 1)
+        .arg(shown);
+}
+
+[[noreturn]] void throwFileError(int code)
+{
+    throw FileError(code, fileErrorMessage(code));
+}
+
+[[noreturn]] void throwErrno(int err)
+{
+    throwFileError(fileErrorCodeFromErrno(err ? err : EIO));
+}
+
+// A name that was not found: the file is missing, or already its folder.
+[[noreturn]] void throwNotFound(const QString& path)
+{
+    throwFileError(QFileInfo(QFileInfo(path).absolutePath()).isDir() ? kFileNotFound : kPathNotFound);
+}
+
+template <typename Call>
+auto retryOnSignal(Call call)
+{
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result == -1 && errno == EINTR);
+    return result;
+}
+
+// Closes a file descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    // Closes now and reports a failure of the close itself (a delayed write error).
+    void close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 && errno != EINTR)
+            throwErrno(errno);
+    }
+
+private:
+    int m_fd;
+};
+
+// The temporary file of a save: removed again unless it replaced the target.
+class TemporaryFile {
+public:
+    TemporaryFile(const QString& target, int permissions)
+    {
+        const QFileInfo info(target);
+        // Short enough for any file system's name limit, and hidden.
+        const QString prefix = info.absolutePath() + QStringLiteral("/.") + info.fileName().left(64) + u'.';
+        for (int attempt = 0;; ++attempt) {
+            const quint32 tag = QRandomGenerator::global()->generate();
+            m_name = QFile::encodeName(prefix + QString::number(tag, 16) + QStringLiteral(".tmp"));
+            const int fd = retryOnSignal(
+                [&] { return ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions); });
+            if (fd >= 0) {
+                m_fd = fd;
+                return;
+            }
+            if (errno != EEXIST || attempt == 100)
+                throwErrno(errno);
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_renamed)
+            ::unlink(m_name.constData());
+    }
+    int fd() const { return m_fd; }
+
+    // Writes all of [bytes], makes them durable, closes the file and puts it in the
+    // place of [target].
+    void commit(const QByteArray& bytes, const QByteArray& target)
+    {
+        const char* p = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = retryOnSignal([&] { return ::write(m_fd, p, size_t(left)); });
+            if (n < 0)
+                throwErrno(errno);
+            p += n;
+            left -= n;
+        }
+        // Some special file systems cannot sync; the data is written all the same.
+        if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+            throwErrno(errno);
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 && errno != EINTR)
+            throwErrno(errno);
+        if (::rename(m_name.constData(), target.constData()) != 0)
+            throwErrno(errno);
+        m_renamed = true;
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+    bool m_renamed = false;
+};
+
 }  // namespace
 
-FileError::FileError(int code, QString message)
+FileError::FileError(int code, QString message, int line)
     : m_code(code)
     , m_message(std::move(message))
+    , m_line(line)
     , m_utf8(m_message.toUtf8())
 {
 }
@@ -57,24 +232,21 @@ QString fileErrorMessage(int code)
 
 int fileErrorCodeFromErrno(int err)
 {
+    for (const ErrnoCode& row : kErrnoCodes) {
+        if (row.err == err)
+            return row.code;
+    }
     switch (err) {
-    case ENOENT:
-        return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-        return kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-        return kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-        return kAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-        return kDiskFull;
+    case kFileNotFound:
+    case kPathNotFound:
+    case kTooManyOpenFiles:
+    case kAccessDenied:
+    case kReadBeyondEnd:
+    case kDiskFull:
+    case kInvalidNumericInput:
+    case kDeviceError:
+    case kUnsavableLine:
+        return kDeviceError;
     default:
         return err;
     }
@@ -82,7 +254,7 @@ int fileErrorCodeFromErrno(int err)
 
 QChar cp1252ToUnicode(unsigned char byte)
 {
-    if (byte >= 0x80 && byte < 0xA0)
+    if (isC1Byte(byte))
         return QChar(kCp1252High[byte - 0x80]);
     return QChar(char16_t(byte));
 }
@@ -94,97 +266,92 @@ bool unicodeToCp1252(QChar c, char* byte)
         *byte = char(u);
         return true;
     }
-    for (int i = 0; i < 32; ++i) {
-        if (kCp1252High[i] == u) {
-            *byte = char(0x80 + i);
-            return true;
-        }
-    }
-    return false;
+    const auto* hit = std::find(std::begin(kCp1252High), std::end(kCp1252High), u);
+    if (hit == std::end(kCp1252High))
+        return false;
+    *byte = char(0x80 + (hit - std::begin(kCp1252High)));
+    return true;
 }
 
 QStringList decodeProgram(const QByteArray& bytes)
 {
+    const char* p = bytes.constData();
     // Ctrl+Z ends the file: what follows it is never read.
-    const qsizetype ctrlZ = bytes.indexOf(kCtrlZ);
-    const qsizetype n = ctrlZ < 0 ? bytes.size() : ctrlZ;
+    const auto* ctrlZ = static_cast<const char*>(std::memchr(p, kCtrlZ, size_t(bytes.size())));
+    const char* end = ctrlZ ? ctrlZ : p + bytes.size();
 
     QStringList lines;
-    QString current;
-    bool ended = false;  // the text so far ends with a line end
-    for (qsizetype i = 0; i < n; ++i) {
-        const char b = bytes[i];
-        if (b == kCR) {
-            lines.append(current);
-            current.clear();
-            if (i + 1 < n && bytes[i + 1] == kLF)
-                ++i;
-            ended = true;
-            continue;
-        }
-        current.append(cp1252ToUnicode(static_cast<unsigned char>(b)));
-        ended = false;
+    lines.reserve(std::count(p, end, kCR) + 1);
+    while (const auto* cr = static_cast<const char*>(std::memchr(p, kCR, size_t(end - p)))) {
+        appendLine(lines, p, cr - p);
+        p = cr + 1;
+        if (p != end && *p == kLF)
+            ++p;
     }
     // The last line needs no end; an empty file still reads as one empty line.
-    if (!ended || lines.isEmpty())
-        lines.append(current);
+    if (p != end || lines.isEmpty())
+        appendLine(lines, p, end - p);
     return lines;
 }
 
-bool encodeProgram(const QStringList& lines, QByteArray* bytes, int* badLine)
+bool encodeProgram(const QStringList& lines, QByteArray* bytes, int* badLine, QChar* badChar)
 {
-    QByteArray out;
     qsizetype total = 0;
     for (const QString& line : lines)
         total += line.size() + 2;
-    out.reserve(total);
+    QByteArray out(total, Qt::Uninitialized);
+    char* d = out.data();
     for (qsizetype l = 0; l < lines.size(); ++l) {
         for (QChar c : lines[l]) {
-            char byte;
-            if (!unicodeToCp1252(c, &byte)) {
+            if (unsavable(c, d)) {
                 if (badLine)
                     *badLine = int(l);
+                if (badChar)
+                    *badChar = c;
                 return false;
             }
-            out.append(byte);
+            ++d;
         }
-        out.append(kCR);
-        out.append(kLF);
+        *d++ = kCR;
+        *d++ = kLF;
     }
     *bytes = std::move(out);
     return true;
 }
 
-namespace {
-
-[[noreturn]] void throwFileError(int code)
-{
-    throw FileError(code, fileErrorMessage(code));
-}
-
-[[noreturn]] void throwErrno(int err)
-{
-    throwFileError(fileErrorCodeFromErrno(err ? err : EIO));
-}
-
-}  // namespace
-
 QStringList readProgramFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        throwFileError(kAccessDenied);
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!info.exists())
-            throwFileError(info.dir().exists() ? kFileNotFound : kPathNotFound);
+    const QByteArray name = QFile::encodeName(path);
+    // Not blocking, so that a FIFO given by mistake is refused instead of waited on.
+    const int fd = retryOnSignal([&] { return ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
+    if (fd < 0) {
+        if (errno == ENOENT)
+            throwNotFound(path);
         throwErrno(errno);
     }
-    errno = 0;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    Descriptor file(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
         throwErrno(errno);
+    if (!S_ISREG(st.st_mode))
+        throwFileError(kAccessDenied);
+
+    // One byte more than the size, so that the end shows at once; the file may still
+    // grow or shrink while it is read.
+    QByteArray bytes(qsizetype(std::min<off_t>(st.st_size, off_t(1) << 30)) + 1, Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = retryOnSignal([&] { return ::read(fd, bytes.data() + used, size_t(bytes.size() - used)); });
+        if (n < 0)
+            throwErrno(errno);
+        if (n == 0)
+            break;
+        used += n;
+    }
+    bytes.truncate(used);
+    file.close();
     return decodeProgram(bytes);
 }
 
@@ -192,30 +359,42 @@ void writeProgramFile(const QString& path, const QStringList& lines)
 {
     QByteArray bytes;
     int badLine = -1;
-    if (!encodeProgram(lines, &bytes, &badLine)) {
-        throw FileError(kInvalidNumericInput,
-                        QStringLiteral("Zeile %1 enthält ein Zeichen, das in einer Programmdatei nicht "
-                                       "gespeichert werden kann; die Datei wurde nicht geschrieben")
-                            .arg(badLine + 1));
-    }
-    const QFileInfo info(path);
-    if (info.isDir())
-        throwFileError(kAccessDenied);
-    if (!info.dir().exists())
-        throwFileError(kPathNotFound);
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
+    QChar badChar;
+    if (!encodeProgram(lines, &bytes, &badLine, &badChar))
+        throw FileError(kUnsavableLine, unsavableLineMessage(badLine, badChar), badLine);
+
+    // A symbolic link stays a link: the file it points to is replaced.
+    QString target = path;
+    const QFileInfo link(path);
+    if (link.isSymLink())
+        target = link.exists() ? link.canonicalFilePath() : link.symLinkTarget();
+    const QByteArray name = QFile::encodeName(target);
+
+    int permissions = 0666;  // less the umask, as for any new file
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            throwFileError(kAccessDenied);
+        // Replacing the file needs only the folder's permission; a write-protected
+        // file stays protected all the same.
+        if (::access(name.constData(), W_OK) != 0)
+            throwErrno(errno);
+        permissions = int(st.st_mode & 07777);
+    } else if (errno == ENOENT) {
+        if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
+            throwFileError(kPathNotFound);
+    } else {
         throwErrno(errno);
-    errno = 0;
-    if (file.write(bytes) != bytes.size()) {
-        const int err = errno;
-        file.cancelWriting();
-        throwErrno(err);
     }
-    errno = 0;
-    if (!file.commit())
-        throwErrno(errno);
+
+    TemporaryFile temporary(target, permissions);
+    if (permissions != 0666) {
+        // The permissions given to open() lose the umask bits; the old ones are kept
+        // as they were. Owner and group too, where we may.
+        ::fchmod(temporary.fd(), mode_t(permissions));
+        [[maybe_unused]] const int ignored = ::fchown(temporary.fd(), st.st_uid, st.st_gid);
+    }
+    temporary.commit(bytes, name);
 }
 
 QString programFileName(const QString& chosen)
