@@ -1,0 +1,74 @@
+#include "command_line.h"
+
+#include "driver/driver.h"
+
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QCoreApplication>
+
+namespace kelvor {
+
+CommandLine parseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Programmierumgebung für fischertechnik Interfaces.\n"
+        "Ohne Interface: --simulate leitet COM1 bis COM4 auf das simulierte Interface."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Zeigt diese Hilfe und endet."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Zeigt die Version und endet."));
+    const QCommandLineOption simulate(QStringLiteral("simulate"),
+                                      QStringLiteral("COM1 bis COM4 öffnen das simulierte Interface, "
+                                                     "das in einem eigenen Fenster erscheint."));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Leitet einen Anschluss auf ein Gerät, z. B. "
+                                                 "COM1=/dev/ttyUSB0 oder COM2=SIM (mehrfach möglich)."),
+                                  QStringLiteral("COMn=GERÄT"));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOption(simulate);
+    parser.addOption(port);
+    parser.addPositionalArgument(QStringLiteral("DATEI.ffl"),
+                                 QStringLiteral("Programmdatei, die beim Start in den Editor geladen wird."),
+                                 QStringLiteral("[DATEI.ffl]"));
+
+    CommandLine result;
+    if (!parser.parse(arguments)) {
+        result.action = CommandLine::Action::Error;
+        result.text = parser.errorText();
+        return result;
+    }
+    if (parser.isSet(help)) {
+        result.action = CommandLine::Action::Help;
+        result.text = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.action = CommandLine::Action::Version;
+        result.text = QStringLiteral("%1 %2").arg(QCoreApplication::applicationName(),
+                                                  QCoreApplication::applicationVersion());
+        return result;
+    }
+    result.simulate = parser.isSet(simulate);
+    for (const QString& mapping : parser.values(port)) {
+        driver::PortMap probe;
+        if (!probe.parseMapping(mapping)) {
+            result.action = CommandLine::Action::Error;
+            result.text = QStringLiteral("Ungültige Angabe für --port: „%1“ (erwartet wird z. B. "
+                                         "COM1=/dev/ttyUSB0 oder COM1=SIM)")
+                              .arg(mapping);
+            return result;
+        }
+        result.portMappings.append(mapping);
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        result.action = CommandLine::Action::Error;
+        result.text = QStringLiteral("Es kann nur eine Programmdatei geladen werden, nicht %1.").arg(files.size());
+        return result;
+    }
+    result.file = files.value(0);
+    return result;
+}
+
+}  // namespace kelvor

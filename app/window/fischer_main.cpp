@@ -1,0 +1,459 @@
+#include "fischer_main.h"
+
+#include "app/program_file.h"
+#include "app/window/editor_source.h"
+#include "app/window/protocol_pane.h"
+#include "app/window/qt_platform.h"
+#include "device/system_sound.h"
+#include "driver/driver.h"
+#include "interpreter/number.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QScreen>
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+namespace kelvor {
+
+namespace {
+
+void setColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    if (widget->autoFillBackground() && palette.color(QPalette::Window) == colour)
+        return;
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// Sets [label]'s caption and lets it grow or shrink to it, as a label that sizes
+// itself does.
+void setCaption(QLabel* label, const QString& caption)
+{
+    label->setText(caption);
+    label->adjustSize();
+}
+
+// Switches [timer] on when it is off and off when it is on.
+void toggle(QTimer* timer)
+{
+    if (timer->isActive())
+        timer->stop();
+    else
+        timer->start();
+}
+
+}  // namespace
+
+QColor colourFromBgr(uint32_t bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+QColor buttonFace()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
+
+TFischerMain::TFischerMain(driver::Driver& driver, const Seams& seams, QWidget* parent)
+    : QMainWindow(parent)
+    , m_driver(driver)
+    , m_seams(seams)
+{
+    m_block.driver = &driver;
+    if (!m_seams.boxes)
+        m_seams.boxes = (m_ownBoxes = std::make_unique<QtMessageBoxes>()).get();
+    if (!m_seams.files)
+        m_seams.files = (m_ownFiles = std::make_unique<QtFileDialogs>()).get();
+    if (!m_seams.sound)
+        m_seams.sound = (m_ownSound = createSystemSound()).get();
+    if (!m_seams.clock)
+        m_seams.clock = (m_ownClock = std::make_unique<QtClock>()).get();
+    if (!m_seams.escape)
+        m_seams.escape = (m_ownEscape = std::make_unique<QtEscapeKey>()).get();
+    if (!m_seams.pump)
+        m_seams.pump = (m_ownPump = std::make_unique<QtEventPump>()).get();
+
+    m_layer = std::make_unique<InterfaceLayer>(
+        m_block, m_state.MotorZustand,
+        InterfaceLayer::Platform{m_seams.clock, m_seams.escape, m_seams.pump, m_seams.sound});
+
+    buildLayout();
+    buildMenus();
+    buildTimers();
+
+    m_program = std::make_unique<EditorSource>(*MemoEingabe);
+    m_protocol = std::make_unique<ProtocolPane>(*MemoFehler);
+    m_interpreter = std::make_unique<Interpreter>(m_state, *m_layer, *m_program, *m_protocol,
+                                                  static_cast<InterpreterHost&>(*this));
+    m_protocol->append(QStringLiteral("Fehlermeldungen:"));
+    connect(MemoFehler, &QPlainTextEdit::textChanged, this, &TFischerMain::MemoFehlerChange);
+    MemoEingabe->installEventFilter(this);
+    MemoFehler->installEventFilter(this);
+
+    FormCreate();
+}
+
+TFischerMain::~TFischerMain()
+{
+    // The panes go with the window's children; nothing may watch them by then.
+    m_interpreter.reset();
+    m_protocol.reset();
+    m_program.reset();
+}
+
+// --- Handlers that reach the outside world through the seams. ---
+
+void TFischerMain::guarded(Handler handler)
+{
+    try {
+        (this->*handler)();
+    } catch (const ConversionError& error) {
+        showError(error.message());
+    } catch (const FileError& error) {
+        showError(error.message());
+    } catch (const std::exception& error) {
+        showError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        showError(QStringLiteral("Unbekannter Fehler"));
+    }
+}
+
+void TFischerMain::showError(const QString& message)
+{
+    m_seams.boxes->show(this, BoxIcon::Critical, kApplicationTitle, errorBoxText(message), false);
+}
+
+void TFischerMain::showMessage(const QString& text)
+{
+    m_seams.boxes->show(this, BoxIcon::None, kApplicationTitle, text, false);
+}
+
+void TFischerMain::beep()
+{
+    m_seams.sound->beep();
+}
+
+void TFischerMain::setMotorRefreshInterval(uint32_t ms)
+{
+    m_timer1Interval = ms;
+    applyTimer1();
+}
+
+// A Qt timer with period 0 would tick without pause; here 0 means no ticks at all.
+void TFischerMain::applyTimer1()
+{
+    if (m_timer1Enabled && m_timer1Interval != 0) {
+        const int ms = int(std::min<uint32_t>(m_timer1Interval, INT_MAX));
+        if (Timer1->interval() != ms || !Timer1->isActive())
+            Timer1->start(ms);
+    } else {
+        Timer1->stop();
+    }
+}
+
+// --- Start-up, running and closing. ---
+
+void TFischerMain::FormCreate()
+{
+    setCaption(LabelX, QStringLiteral("Analog X ="));
+    setCaption(LabelY, QStringLiteral("Analog Y ="));
+    for (int n = 1; n <= 4; ++n)
+        m_state.MotorZustand[n] = 0;
+}
+
+void TFischerMain::FormShow()
+{
+    for (int k = 1; k <= 16; ++k)
+        EingangLabels[k] = findChild<QLabel*>(QStringLiteral("lblEingabe%1").arg(k, 2, 10, QLatin1Char('0')));
+}
+
+void TFischerMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!m_shown) {
+        m_shown = true;
+        centreOnScreen();
+    }
+    FormShow();
+}
+
+void TFischerMain::centreOnScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    move(available.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+void TFischerMain::interpret()
+{
+    ++m_runDepth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{m_runDepth};
+    m_interpreter->interpret();
+}
+
+void TFischerMain::schleifen_ende()
+{
+    m_interpreter->schleifen_ende();
+}
+
+void TFischerMain::BStartClick()
+{
+    interpret();
+}
+
+void TFischerMain::Beenden1Click()
+{
+    close();
+}
+
+void TFischerMain::FormClose()
+{
+    m_layer->IfClearMotors();
+    m_layer->IfClose();
+    // A program still running would go on without a window and with no way to stop
+    // it: every run ends at its next line or wait instead.
+    if (running()) {
+        m_interpreter->requestStop();
+        m_layer->cancelWaits(true);
+    }
+}
+
+void TFischerMain::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+    QMainWindow::closeEvent(event);
+    emit closed();
+}
+
+// --- The interface. ---
+
+void TFischerMain::init(const QString& port)
+{
+    if (m_layer->IfOpen(port) == IF_ERROR) {
+        const QString why = m_driver.lastError();
+        if (!why.isEmpty())
+            std::fprintf(stderr, "kelvor: %s\n", why.toLocal8Bit().constData());
+        m_seams.boxes->show(this, BoxIcon::Information, kInterfaceProblemTitle, kInterfaceProblemText, true);
+        return;
+    }
+    m_timer1Enabled = true;
+    applyTimer1();
+}
+
+void TFischerMain::BInitClick()
+{
+    init(ComboBox1->currentText());
+}
+
+// --- Help. ---
+
+void TFischerMain::showHelp(uint8_t page)
+{
+    m_state.HilfeSeite = page;
+    if (m_info)
+        m_seams.boxes->exec(*m_info);
+}
+
+void TFischerMain::Befehle1Click()
+{
+    showHelp(1);
+}
+
+void TFischerMain::Programm2Click()
+{
+    showHelp(2);
+}
+
+void TFischerMain::Info1Click()
+{
+    showHelp(3);
+}
+
+// --- The panes' carets. ---
+
+void TFischerMain::MemoFehlerChange()
+{
+    QTextCursor caret = MemoFehler->textCursor();
+    if (caret.position() == 0 && !caret.hasSelection())
+        return;
+    caret.setPosition(0);
+    MemoFehler->setTextCursor(caret);
+}
+
+void TFischerMain::MemoFehlerEnter()
+{
+    QTextCursor caret = MemoFehler->textCursor();
+    caret.setPosition(0);
+    MemoFehler->setTextCursor(caret);
+}
+
+void TFischerMain::MemoEingabeEnter()
+{
+    QTextCursor caret = MemoEingabe->textCursor();
+    caret.setPosition(0);
+    MemoEingabe->setTextCursor(caret);
+}
+
+bool TFischerMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // Coming back to the window is no entering of a pane.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == MemoEingabe)
+                MemoEingabeEnter();
+            else if (watched == MemoFehler)
+                MemoFehlerEnter();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Live display and manual control. ---
+
+void TFischerMain::Timer1Timer()
+{
+    for (uint32_t n = 1; n <= 4; ++n)
+        m_layer->IfSetMotor(n, m_state.MotorZustand[n]);
+}
+
+void TFischerMain::Timer2Timer()
+{
+    const int32_t word = m_layer->IfGetInputs();
+    if (word == IF_ERROR) {
+        setColour(LReady, colourFromBgr(kNoAnswerColour));
+        return;
+    }
+    setColour(LReady, colourFromBgr(clLime));
+    const uint32_t low = uint32_t(word) & 0xFFu;
+    const QColor lit = colourFromBgr(clLime);
+    const QColor open = buttonFace();
+    for (int k = 1; k <= 16; ++k) {
+        if (EingangLabels[k])
+            setColour(EingangLabels[k], (low & EingangMaske[k]) != 0 ? lit : open);
+    }
+}
+
+void TFischerMain::Timer3Timer()
+{
+    const QString blank(27, u' ');
+    setCaption(LabelX, blank);
+    setCaption(LabelY, blank);
+    const int32_t x = m_layer->IfGetAnalog(0);
+    setCaption(LabelX, QStringLiteral("AnalogX = %1").arg(x));
+    const int32_t y = m_layer->IfGetAnalog(1);
+    setCaption(LabelY, QStringLiteral("AnalogY = %1").arg(y));
+}
+
+void TFischerMain::motorButton(uint8_t code)
+{
+    const int32_t n = toInt(ComboBox2->currentText());
+    if (n >= 1 && n <= 4)
+        m_layer->motor_setzen(uint8_t(n), code);
+}
+
+void TFischerMain::BMotorlinksClick()
+{
+    motorButton(1);
+}
+
+void TFischerMain::BMotorrechtsClick()
+{
+    motorButton(2);
+}
+
+void TFischerMain::BMotorStoppClick()
+{
+    motorButton(0);
+}
+
+void TFischerMain::BalleMausClick()
+{
+    for (int n = 1; n <= 4; ++n)
+        m_state.MotorZustand[n] = 0;
+}
+
+void TFischerMain::BMotorausClick()
+{
+    m_seams.sound->beep();
+    m_layer->IfClearMotors();
+    m_layer->IfClose();
+}
+
+void TFischerMain::BTimer2Click()
+{
+    toggle(Timer2);
+    toggle(Timer3);
+    setColour(Label4, colourFromBgr(Timer2->isActive() ? clGreen : clRed));
+}
+
+void TFischerMain::BBreakClick()
+{
+    m_state.AbbruchFlag = !m_state.AbbruchFlag;
+    setColour(Label2, colourFromBgr(m_state.AbbruchFlag ? clRed : clGreen));
+}
+
+void TFischerMain::BtestClick()
+{
+    m_state.InfosFlag = !m_state.InfosFlag;
+    setColour(Label3, colourFromBgr(m_state.InfosFlag ? clRed : clGreen));
+}
+
+// --- Program files. ---
+
+void TFischerMain::Neu1Click()
+{
+    MemoEingabe->clear();
+    m_protocol->clear();
+    m_protocol->append(QStringLiteral("Fehlermeldungen:"));
+}
+
+void TFischerMain::Laden1Click()
+{
+    const QString chosen = m_seams.files->openFileName(this, m_openDialogName);
+    if (chosen.isEmpty())
+        return;
+    m_openDialogName = chosen;
+    // The whole file is read before the editor is touched, so a failure keeps the
+    // program that was there.
+    const QStringList lines = readProgramFile(programFileName(chosen));
+    m_program->setLines(lines);
+}
+
+void TFischerMain::Speichern1Click()
+{
+    const QString chosen = m_seams.files->saveFileName(this, m_saveDialogName);
+    if (chosen.isEmpty())
+        return;
+    m_saveDialogName = chosen;
+    writeProgramFile(programFileName(chosen), m_program->lines());
+}
+
+void TFischerMain::loadFile(const QString& path)
+{
+    try {
+        m_program->setLines(readProgramFile(path));
+    } catch (const FileError& error) {
+        showError(error.message());
+    }
+}
+
+}  // namespace kelvor

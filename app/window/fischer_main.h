@@ -1,0 +1,204 @@
+#pragma once
+
+#include "app/window/dialogs.h"
+#include "device/interface_layer.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/interpreter_host.h"
+#include "interpreter/run_state.h"
+
+#include <QtGui/QColor>
+#include <QtWidgets/QMainWindow>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace kelvor {
+
+namespace driver {
+class Driver;
+}
+
+class EditorSource;
+class ProtocolPane;
+
+// The application's title: the title of its plain and error boxes.
+inline const QString kApplicationTitle = QStringLiteral("Programmierumgebung Kelvor");
+// The main window's caption.
+inline const QString kMainCaption = QStringLiteral("Kelvor : Programmierumgebung für fischertechnik Interfaces");
+
+// Colours of the window, from their 0x00BBGGRR values.
+QColor colourFromBgr(uint32_t bgr);
+inline constexpr uint32_t clLime = 0x00FF00;
+inline constexpr uint32_t clRed = 0x0000FF;
+inline constexpr uint32_t clGreen = 0x008000;
+inline constexpr uint32_t kNoAnswerColour = 0x000FF8;  // the interface did not answer
+inline constexpr uint32_t kPanelColour = 0xE0E0E0;
+// The desktop's button face (clBtnFace).
+QColor buttonFace();
+
+// What the main window uses of the outside world. Null entries get the desktop's own.
+struct WindowSeams {
+    MessageBoxes* boxes = nullptr;
+    FileDialogs* files = nullptr;
+    SoundOutput* sound = nullptr;
+    Clock* clock = nullptr;
+    EscapeKey* escape = nullptr;
+    EventPump* pump = nullptr;
+};
+
+// The main window "FischerMain": editor and protocol pane, the panel of buttons and
+// indicators, the menu bar and three timers. It runs the program in the editor, keeps
+// the motors refreshed, shows the inputs and analog values, and opens, closes, loads
+// and saves.
+//
+// Everything runs on the one GUI thread. A running program serves window events inside
+// its waits and reads, so every handler here may run nested inside a run, a second
+// "&Start" included. No handler lets an exception out: an error that ends a handler is
+// shown in the error box and the application goes on.
+class TFischerMain : public QMainWindow, private InterpreterHost {
+    Q_OBJECT
+public:
+    using Seams = WindowSeams;
+
+    // The window talks to the interface through [driver], which must outlive it.
+    explicit TFischerMain(driver::Driver& driver, const Seams& seams = {}, QWidget* parent = nullptr);
+    ~TFischerMain() override;
+
+    RunState& state() { return m_state; }
+    InterfaceLayer& layer() { return *m_layer; }
+    Interpreter& interpreter() { return *m_interpreter; }
+    EditorSource& program() { return *m_program; }
+    ProtocolPane& protocol() { return *m_protocol; }
+    // True while at least one run is in progress.
+    bool running() const { return m_runDepth > 0; }
+
+    // The help window that the help commands show; none: they only set the page.
+    void setHelpWindow(QDialog* info) { m_info = info; }
+
+    // Loads the program file [path] (as given, without the name rule) into the editor;
+    // a failure goes to the error box and leaves the editor as it was.
+    void loadFile(const QString& path);
+
+    // Runs the program in the editor once (see Interpreter::interpret()). Throws
+    // ConversionError like the interpreter.
+    void interpret();
+    // Closes the innermost open loop of the running program.
+    void schleifen_ende();
+    // Opens the interface on [port]; on failure shows the interface problem box.
+    void init(const QString& port) override;
+
+public slots:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void Beenden1Click();
+    void BStartClick();
+    void Befehle1Click();
+    void Programm2Click();
+    void Info1Click();
+    void MemoFehlerChange();
+    void MemoFehlerEnter();
+    void MemoEingabeEnter();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void BMotorlinksClick();
+    void BMotorrechtsClick();
+    void BMotorStoppClick();
+    void BalleMausClick();
+    void BMotorausClick();
+    void BTimer2Click();
+    void BBreakClick();
+    void BtestClick();
+    void BInitClick();
+    void Neu1Click();
+    void Laden1Click();
+    void Speichern1Click();
+
+signals:
+    // The window has been closed; the application ends once control is back in its
+    // event loop.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using Handler = void (TFischerMain::*)();
+
+    // InterpreterHost
+    void setMotorRefreshInterval(uint32_t ms) override;
+    void showMessage(const QString& text) override;
+    void beep() override;
+
+    void buildLayout();
+    void buildMenus();
+    void buildTimers();
+    void connectHandler(QPushButton* button, Handler handler);
+    void connectHandler(QAction* action, Handler handler);
+    // Runs [handler]; an error that leaves it is shown in the error box.
+    void guarded(Handler handler);
+    void showError(const QString& message);
+    void showHelp(uint8_t page);
+    void motorButton(uint8_t code);
+    void applyTimer1();
+    void centreOnScreen();
+
+    driver::Driver& m_driver;
+    RunState m_state;
+    InterfaceBlock m_block{};
+
+    // The desktop's implementations for the seams left empty.
+    std::unique_ptr<MessageBoxes> m_ownBoxes;
+    std::unique_ptr<FileDialogs> m_ownFiles;
+    std::unique_ptr<SoundOutput> m_ownSound;
+    std::unique_ptr<Clock> m_ownClock;
+    std::unique_ptr<EscapeKey> m_ownEscape;
+    std::unique_ptr<EventPump> m_ownPump;
+    Seams m_seams;
+
+    std::unique_ptr<InterfaceLayer> m_layer;
+    std::unique_ptr<EditorSource> m_program;
+    std::unique_ptr<ProtocolPane> m_protocol;
+    std::unique_ptr<Interpreter> m_interpreter;
+
+    QDialog* m_info = nullptr;
+    int m_runDepth = 0;
+    bool m_shown = false;
+    // Timer1 as the program sees it: enabled from the start, with a period that
+    // "INTERVAL" may set to 0, which stops its ticks without disabling it.
+    bool m_timer1Enabled = true;
+    uint32_t m_timer1Interval = 100;
+    // The name last chosen in each file dialog.
+    QString m_openDialogName;
+    QString m_saveDialogName;
+
+    // The components the handlers use, under the names they carry as object names too.
+    QPlainTextEdit* MemoEingabe = nullptr;
+    QPlainTextEdit* MemoFehler = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* LReady = nullptr;
+    QLabel* LabelX = nullptr;
+    QLabel* LabelY = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    // EingangLabels[k] is the indicator of input k (1–16), filled by FormShow.
+    std::array<QLabel*, 17> EingangLabels{};
+};
+
+}  // namespace kelvor

@@ -1,0 +1,91 @@
+// The window program: kelvor [--simulate] [--port COMn=DEVICE]... [FILE.ffl]
+
+#include "app/simulator/simulated_box_window.h"
+#include "app/window/command_line.h"
+#include "app/window/fischer_main.h"
+#include "driver/driver.h"
+#include "driver/simulated_box.h"
+#include "help/info_window.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+
+namespace {
+
+// With KELVOR_REPORT_SHOWN set, writes "shown" to standard output when the main
+// window paints for the first time (for the start-up benchmark).
+class ShownReporter final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(kelvor::kApplicationTitle);
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELVOR_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelvor"));
+
+    const kelvor::CommandLine command = kelvor::parseCommandLine(QCoreApplication::arguments());
+    switch (command.action) {
+    case kelvor::CommandLine::Action::Help:
+    case kelvor::CommandLine::Action::Version:
+        std::fputs(qPrintable(command.text + u'\n'), stdout);
+        return 0;
+    case kelvor::CommandLine::Action::Error:
+        std::fprintf(stderr, "kelvor: %s\n", qPrintable(command.text));
+        std::fputs("Aufruf: kelvor [--simulate] [--port COMn=GERÄT]... [DATEI.ffl]  (kelvor --help)\n", stderr);
+        return 2;
+    case kelvor::CommandLine::Action::Run:
+        break;
+    }
+
+    kelvor::driver::SimulatedBox box;
+    kelvor::driver::Driver driver(box);
+    if (command.simulate)
+        driver.ports().simulateAll();
+    for (const QString& mapping : command.portMappings)
+        driver.ports().parseMapping(mapping);
+
+    kelvor::TFischerMain window(driver);
+    // The help window comes after the main window and stays hidden until a help
+    // command shows it.
+    auto* info = new Tinfo(window.state().HilfeSeite, &window);
+    window.setHelpWindow(info);
+    QObject::connect(&window, &kelvor::TFischerMain::closed, &app, &QCoreApplication::quit);
+
+    ShownReporter reporter;
+    if (qEnvironmentVariableIsSet("KELVOR_REPORT_SHOWN"))
+        window.installEventFilter(&reporter);
+    window.show();
+
+    if (command.simulate) {
+        auto* simulated = new kelvor::SimulatedBoxWindow(box, &window);
+        simulated->adjustSize();
+        // Beside the main window, on the right where there is room, else on the left.
+        const QRect main = window.frameGeometry();
+        const QRect screen = window.screen()->availableGeometry();
+        int x = main.right() + 8;
+        if (x + simulated->width() > screen.right())
+            x = std::max(screen.left(), main.left() - 8 - simulated->frameGeometry().width());
+        simulated->move(x, main.top());
+        simulated->show();
+    }
+    if (!command.file.isEmpty())
+        QTimer::singleShot(0, &window, [&window, file = command.file] { window.loadFile(file); });
+
+    return app.exec();
+}

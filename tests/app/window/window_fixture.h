@@ -1,0 +1,204 @@
+#pragma once
+
+// A main window on the offscreen platform with every modal box, file dialog and sound
+// answered by fakes, and helpers to find its components by object name.
+
+#include "app/window/dialogs.h"
+#include "app/window/fischer_main.h"
+#include "device/interface_layer.h"
+#include "driver/driver.h"
+#include "driver/simulated_box.h"
+
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kelvor::test {
+
+// Records every box instead of showing it; [whileOpen] runs as if the user did
+// something while the box was open.
+class FakeBoxes final : public MessageBoxes {
+public:
+    struct Box {
+        BoxIcon icon;
+        QString title;
+        QString text;
+        bool centred;
+    };
+    std::vector<Box> shown;
+    QStringList dialogs;  // object names of the modal windows shown
+    std::function<void()> whileOpen;
+
+    void show(QWidget*, BoxIcon icon, const QString& title, const QString& text, bool centreOnScreen) override
+    {
+        shown.push_back({icon, title, text, centreOnScreen});
+        if (whileOpen)
+            whileOpen();
+    }
+    void exec(QDialog& dialog) override { dialogs.append(dialog.objectName()); }
+};
+
+// Answers the file dialogs from lists; an empty list answers as a cancelled dialog.
+class FakeFiles final : public FileDialogs {
+public:
+    QStringList openAnswers;
+    QStringList saveAnswers;
+    QStringList openStarts;  // the name each open dialog started with
+    QStringList saveStarts;
+
+    QString openFileName(QWidget*, const QString& start) override
+    {
+        openStarts.append(start);
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+    QString saveFileName(QWidget*, const QString& start) override
+    {
+        saveStarts.append(start);
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+};
+
+class FakeSound final : public SoundOutput {
+public:
+    int beeps = 0;
+    std::vector<uint16_t> tones;
+    void setTone(uint16_t divisor) override { tones.push_back(divisor); }
+    void beep() override { ++beeps; }
+};
+
+// A clock that moves on by [step] milliseconds at every reading, so long waits pass
+// in a few passes.
+class StepClock final : public Clock {
+public:
+    explicit StepClock(uint32_t step)
+        : m_step(step)
+    {
+    }
+    uint32_t tickCount() override { return m_now += m_step; }
+
+private:
+    uint32_t m_step;
+    uint32_t m_now = 0;
+};
+
+// Records the layer's effects.
+class LayerSpy final : public LayerObserver {
+public:
+    struct Motor {
+        uint32_t motor;
+        uint32_t code;
+        bool operator==(const Motor&) const = default;
+    };
+    std::vector<Motor> motors;
+    QStringList opened;
+    int closes = 0;
+    int clears = 0;
+
+    void interfaceOpened(const QString& port, bool ok) override
+    {
+        opened.append(port + (ok ? QStringLiteral(" ok") : QStringLiteral(" failed")));
+    }
+    void interfaceClosed() override { ++closes; }
+    void motorsCleared() override { ++clears; }
+    void motorSet(uint32_t motor, uint32_t code) override { motors.push_back({motor, code}); }
+    void waitStarted(uint32_t) override {}
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { driver.ports().simulateAll(); }
+
+    void TearDown() override
+    {
+        if (window)
+            window->layer().setObserver(nullptr);
+        window.reset();
+    }
+
+    // Makes and shows the window; [clock] replaces the desktop's clock.
+    void makeWindow(Clock* clock = nullptr)
+    {
+        WindowSeams seams;
+        seams.boxes = &boxes;
+        seams.files = &files;
+        seams.sound = &sound;
+        seams.clock = clock;
+        window = std::make_unique<TFischerMain>(driver, seams);
+        window->layer().setObserver(&spy);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // A run that never ends would hang the test: stop it after a while.
+        m_safety = std::make_unique<QTimer>();
+        m_safety->setSingleShot(true);
+        QObject::connect(m_safety.get(), &QTimer::timeout, [this] {
+            ADD_FAILURE() << "a run had to be stopped by the test's safety timer";
+            window->interpreter().requestStop();
+            window->layer().cancelWaits(true);
+        });
+        m_safety->start(15000);
+    }
+
+    template <class T>
+    T* find(const char* name)
+    {
+        T* widget = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    void click(const char* name)
+    {
+        auto* button = find<QPushButton>(name);
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Clicks [name] as soon as events are next served (inside a running program).
+    void clickSoon(const char* name, int ms = 0)
+    {
+        QTimer::singleShot(ms, window.get(), [this, name] { click(name); });
+    }
+
+    // Types [lines] into the editor, a Return after each but the last.
+    void typeProgram(const QStringList& lines)
+    {
+        auto* editor = find<QPlainTextEdit>("MemoEingabe");
+        editor->setFocus();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QTest::keyClicks(editor, lines[i]);
+            if (i + 1 < lines.size())
+                QTest::keyClick(editor, Qt::Key_Return);
+        }
+    }
+
+    void setProgram(const QString& text) { find<QPlainTextEdit>("MemoEingabe")->setPlainText(text); }
+
+    QStringList protocol() { return find<QPlainTextEdit>("MemoFehler")->toPlainText().split(u'\n'); }
+
+    QColor colour(const char* name) { return find<QWidget>(name)->palette().color(QPalette::Window); }
+
+    QTimer* timer(const char* name) { return window->findChild<QTimer*>(QLatin1String(name)); }
+
+    driver::SimulatedBox box;
+    driver::Driver driver{box};
+    FakeBoxes boxes;
+    FakeFiles files;
+    FakeSound sound;
+    LayerSpy spy;
+    std::unique_ptr<TFischerMain> window;
+
+private:
+    std::unique_ptr<QTimer> m_safety;
+};
+
+}  // namespace kelvor::test
