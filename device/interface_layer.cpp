@@ -92,7 +92,9 @@ void InterfaceLayer::motor_setzen(uint8_t motor, uint8_t code)
 
 bool InterfaceLayer::eingang_gesetzt(uint8_t input)
 {
-    return (uint32_t(IfGetInputs()) & 0xFFu & EingangMaske[input]) != 0;
+    // Numbers beyond the mask table test as not set instead of reading past it.
+    const uint32_t mask = input < EingangMaske.size() ? EingangMaske[input] : 0;
+    return (uint32_t(IfGetInputs()) & 0xFFu & mask) != 0;
 }
 
 void InterfaceLayer::lautsprecher(uint16_t divisor)

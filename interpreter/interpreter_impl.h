@@ -1,0 +1,110 @@
+#pragma once
+
+// The inside of Interpreter, shared by the run loop (interpreter.cpp), the commands
+// (commands.cpp) and the conditions and loops (control_flow.cpp).
+
+#include "interpreter.h"
+#include "line_decoder.h"
+
+#include "device/interface_layer.h"
+
+#include <array>
+
+namespace kelvor {
+
+// A decoded line and the texts it may still need, valid while the program source's
+// revision is the one it was decoded at.
+struct LineSlot {
+    uint64_t stamp = 0;  // revision + 1 at decoding; 0: never decoded
+    detail::Decoded code;
+    QString text;  // the line as fetched (echoed by a comment)
+    QString arg;   // see decodeLine()
+};
+
+// Everything that every run, nested ones included, shares. What belongs to one run
+// (its line index, the decoded line it works on, the recognised mark) lives in run().
+struct Interpreter::Impl {
+    Impl(RunState& runState, InterfaceLayer& interfaceLayer, ProgramSource& programSource,
+         ProtocolSink& protocolSink, InterpreterHost& interpreterHost)
+        : state(runState)
+        , layer(interfaceLayer)
+        , source(programSource)
+        , protocol(protocolSink)
+        , host(interpreterHost)
+    {
+    }
+
+    RunState& state;
+    InterfaceLayer& layer;
+    ProgramSource& source;
+    ProtocolSink& protocol;
+    InterpreterHost& host;
+    bool stop = false;
+
+    // One slot per value of the 8-bit line index, so a line's decoded form is found
+    // without any search, whatever the length of the program.
+    std::array<LineSlot, 256> lines;
+
+    // Throttle for serving events at loop ends: the clock is read only every
+    // pollInterval loop ends, and the interval adapts so that reads come every few
+    // milliseconds of run time.
+    uint32_t pollCountdown = 1;
+    uint32_t pollInterval = 1;
+    uint32_t lastClockRead = 0;
+    uint32_t lastPump = 0;
+
+    // --- interpreter.cpp ---
+    void run();
+    // The slot of line [index], decoded for the source's current revision.
+    const LineSlot& slot(uint8_t index)
+    {
+        LineSlot& s = lines[index];
+        const uint64_t stamp = source.revision() + 1;
+        if (s.stamp != stamp)
+            decode(s, index, stamp);
+        return s;
+    }
+    void decode(LineSlot& s, uint8_t index, uint64_t stamp);
+    // The line count now; a negative count reads as 0.
+    int lineCount();
+    void pollEvents();
+    void append(const QString& line) { protocol.append(line); }
+    // A trace line: written only while InfosFlag is set.
+    void trace(const QString& line)
+    {
+        if (state.InfosFlag)
+            protocol.append(line);
+    }
+    // Raises the conversion error of line [index]. Called only before anything in the
+    // line could have served events, so the slot still holds the line that was split.
+    [[noreturn]] void raise(uint8_t index);
+    void counterMessage(uint8_t index);
+
+    // --- commands.cpp ---
+    // The commands that are neither conditions nor loops, except the counter
+    // arithmetic which the run loop does itself.
+    void command(const detail::Decoded& code, uint8_t& index, bool& recognised);
+
+    // --- control_flow.cpp ---
+    void condition(const detail::Decoded& code, uint8_t& index, bool& recognised);
+    void block_ueberspringen(uint8_t& index);
+    void loopStart(uint8_t index);
+    void loopEnd(const detail::Decoded& code, uint8_t& index, bool& recognised);
+    void loopEnded(bool longTrace);
+    void jumpBack(uint8_t& index, bool longTrace);
+    void schleifen_ende();
+    void noOpenLoop(uint8_t index);
+
+    // The first free loop slot, searching upward from slot 1; 11 when none is free.
+    int firstFreeSlot() const
+    {
+        for (int k = 1; k <= 10; ++k) {
+            if (state.Schleife[k] == RunState::kFreeSlot)
+                return k;
+        }
+        return 11;
+    }
+    bool loopOpen() const { return state.Schleife[1] != RunState::kFreeSlot; }
+};
+
+}  // namespace kelvor

@@ -1,0 +1,134 @@
+#pragma once
+
+// An interpreter on in-memory program text, protocol and host, over the real device
+// layer and driver with a simulated box on a fake platform.
+
+#include "tests/device/fake_platform.h"
+
+#include "driver/driver.h"
+#include "driver/simulated_box.h"
+#include "interpreter/interpreter.h"
+
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace kelvor::test {
+
+class FakeSource : public ProgramSource {
+public:
+    QStringList lines;
+    int countReads = 0;
+    std::function<void()> onCount;  // runs inside every lineCount()
+
+    void setLines(QStringList text)
+    {
+        lines = std::move(text);
+        markChanged();
+    }
+    void setLine(int index, const QString& text)
+    {
+        lines[index] = text;
+        markChanged();
+    }
+    int lineCount() override
+    {
+        ++countReads;
+        if (onCount)
+            onCount();
+        return int(lines.size());
+    }
+    QString line(int index) override { return index >= 0 && index < lines.size() ? lines[index] : QString(); }
+};
+
+class FakeProtocol : public ProtocolSink {
+public:
+    QStringList lines;
+    std::function<void(const QString&)> onAppend;
+
+    void clear() override { lines.clear(); }
+    void append(const QString& line) override
+    {
+        lines.append(line);
+        if (onAppend)
+            onAppend(line);
+    }
+};
+
+// Opens the interface like the window's init does; boxes are recorded, never block.
+class FakeHost : public InterpreterHost {
+public:
+    explicit FakeHost(InterfaceLayer& layer)
+        : m_layer(layer)
+    {
+    }
+    QStringList inits;
+    QStringList portsAfterInit;  // the port argument once init is done
+    QStringList boxes;
+    QStringList messages;
+    std::vector<uint32_t> intervals;
+    int beeps = 0;
+    std::function<void()> onMessage;  // runs while the value box is "open"
+    std::function<void()> onInit;
+
+    void init(const QString& port) override
+    {
+        inits.append(port);
+        if (m_layer.IfOpen(port) == IF_ERROR)
+            boxes.append(kInterfaceProblemText);
+        if (onInit)
+            onInit();
+        portsAfterInit.append(port);
+    }
+    void setMotorRefreshInterval(uint32_t ms) override { intervals.push_back(ms); }
+    void showMessage(const QString& text) override
+    {
+        messages.append(text);
+        if (onMessage)
+            onMessage();
+    }
+    void beep() override { ++beeps; }
+
+private:
+    InterfaceLayer& m_layer;
+};
+
+struct World {
+    World()
+    {
+        drv.ports().simulateAll();
+        layer.setObserver(&events);
+        fake.pump.maxStep = 0;  // waits take no time and no passes beyond the first
+    }
+
+    // Runs [program] once; a conversion error is returned as its text.
+    std::optional<QString> run(const QStringList& program)
+    {
+        source.setLines(program);
+        return runAgain();
+    }
+    std::optional<QString> runAgain()
+    {
+        try {
+            interp.interpret();
+        } catch (const ConversionError& e) {
+            return e.text();
+        }
+        return std::nullopt;
+    }
+
+    FakePlatform fake;
+    driver::SimulatedBox box;
+    driver::Driver drv{box};
+    InterfaceBlock block{&drv};
+    RunState state;
+    InterfaceLayer layer{block, state.MotorZustand, fake.platform()};
+    RecordingObserver events;
+    FakeSource source;
+    FakeProtocol protocol;
+    FakeHost host{layer};
+    Interpreter interp{state, layer, source, protocol, host};
+};
+
+}  // namespace kelvor::test
