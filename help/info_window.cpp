@@ -86,8 +86,10 @@ void Tinfo::caretToStart()
 void Tinfo::showEvent(QShowEvent* event)
 {
     // A modal window can only become active by being shown, so each showing is one
-    // activation.
-    FormActivate();
+    // activation. Spontaneous show events (the window system restoring the window)
+    // are no new showing and keep the reader's place.
+    if (!event->spontaneous())
+        FormActivate();
     QDialog::showEvent(event);
 }
 
