@@ -1,16 +1,12 @@
 #include "system_sound.h"
 
-// FIXME: placeholder until the tone reaches the sound device.
+#include "alsa_sound.h"
+
 namespace kelvor {
-namespace {
-class SilentSound final : public SoundOutput {
-public:
-    void setTone(uint16_t) override {}
-    void beep() override {}
-};
-}  // namespace
+
 std::unique_ptr<SoundOutput> createSystemSound()
 {
-    return std::make_unique<SilentSound>();
+    return std::make_unique<AlsaSound>();
 }
+
 }  // namespace kelvor
