@@ -6,11 +6,14 @@
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QPlainTextEdit>
 
+#include <algorithm>
+
 namespace kelvor {
 
-ProtocolPane::ProtocolPane(QPlainTextEdit& pane)
+ProtocolPane::ProtocolPane(QPlainTextEdit& pane, int maxLines)
     : m_pane(pane)
     , m_end(pane.document())
+    , m_maxLines(std::max(maxLines, 10))
 {
     // An undo history of the protocol would only grow.
     pane.document()->setUndoRedoEnabled(false);
@@ -27,12 +30,13 @@ void ProtocolPane::clear()
 
 void ProtocolPane::append(const QString& line)
 {
-    if (m_lines >= kMaxLines) {
+    if (m_lines >= m_maxLines) {
         // Keep the first line (the protocol's title) and drop the oldest after it.
+        const int dropped = m_maxLines / 10;
         QTextCursor drop(m_pane.document()->findBlockByNumber(1));
-        drop.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, kDropLines);
+        drop.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, dropped);
         drop.removeSelectedText();
-        m_lines -= kDropLines;
+        m_lines -= dropped;
     }
     m_end.movePosition(QTextCursor::End);
     if (m_lines > 0)

@@ -13,15 +13,15 @@ namespace kelvor {
 // an append costs the same however long the protocol has grown, and the pane's own
 // caret (kept at the start by the window) is not moved.
 //
-// A protocol that grows past kMaxLines (a traced loop that runs for minutes) drops its
-// oldest lines after the first in batches, so memory stays bounded.
+// A protocol that grows past its line limit (a traced loop that runs for minutes)
+// drops its oldest lines after the first, a tenth of the limit at a time, so memory
+// stays bounded.
 class ProtocolPane final : public ProtocolSink {
 public:
     static constexpr int kMaxLines = 200000;
-    static constexpr int kDropLines = 20000;
 
-    // [pane] must outlive the sink.
-    explicit ProtocolPane(QPlainTextEdit& pane);
+    // [pane] must outlive the sink; [maxLines] is the line limit (at least 10).
+    explicit ProtocolPane(QPlainTextEdit& pane, int maxLines = kMaxLines);
 
     void clear() override;
     void append(const QString& line) override;
@@ -32,6 +32,7 @@ public:
 private:
     QPlainTextEdit& m_pane;
     QTextCursor m_end;
+    int m_maxLines;
     int m_lines = 0;
 };
 

@@ -4,7 +4,9 @@
 // answered by fakes, and helpers to find its components by object name.
 
 #include "app/window/dialogs.h"
+#include "app/window/editor_source.h"
 #include "app/window/fischer_main.h"
+#include "app/window/protocol_pane.h"
 #include "device/interface_layer.h"
 #include "driver/driver.h"
 #include "driver/simulated_box.h"

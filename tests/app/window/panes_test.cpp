@@ -1,0 +1,155 @@
+// The editor as the program, the protocol pane as the run protocol, and the Qt
+// clock, Escape key and event pump.
+
+#include "window_fixture.h"
+
+#include "app/window/editor_source.h"
+#include "app/window/protocol_pane.h"
+#include "app/window/qt_platform.h"
+
+#include <QtGui/QTextBlock>
+
+namespace kelvor::test {
+namespace {
+
+struct SourceRow {
+    const char* name;
+    const char* text;
+    QStringList lines;
+};
+
+class EditorLines : public WindowTest, public ::testing::WithParamInterface<SourceRow> {};
+
+TEST_P(EditorLines, EachDisplayedLineIsOneProgramLine)
+{
+    makeWindow();
+    setProgram(QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(window->program().lines(), GetParam().lines);
+    EXPECT_EQ(window->program().lineCount(), GetParam().lines.size());
+    EXPECT_EQ(window->program().line(int(GetParam().lines.size())), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EditorLines,
+    ::testing::Values(SourceRow{"empty", "", {}}, SourceRow{"one_line_break", "\n", {""}},
+                      SourceRow{"final_break_not_counted", "BEEP\n", {"BEEP"}},
+                      SourceRow{"two_final_breaks", "BEEP\n\n", {"BEEP", ""}},
+                      SourceRow{"no_final_break", "BEEP\nDELAY 5", {"BEEP", "DELAY 5"}},
+                      SourceRow{"blanks_kept", " INFOS  \n  ", {" INFOS  ", "  "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, LongLinesWrapIntoSeveralProgramLines)
+{
+    makeWindow();
+    const QString word = QString(60, u'x');
+    setProgram(word + "\nMOTOR 1 LINKS " + QString(40, u'a') + " BEEP\nBEEP");
+    const QStringList lines = window->program().lines();
+    ASSERT_GT(lines.size(), 3);
+    EXPECT_EQ(lines.last(), "BEEP");
+    // The pieces of each typed line join up to it again.
+    EXPECT_EQ(lines.join(QString()), word + "MOTOR 1 LINKS " + QString(40, u'a') + " BEEPBEEP");
+
+    // A narrower pane wraps more.
+    const int before = window->program().lineCount();
+    const uint64_t revision = window->program().revision();
+    find<QPlainTextEdit>("MemoEingabe")->resize(120, 193);
+    EXPECT_NE(window->program().revision(), revision);
+    EXPECT_GT(window->program().lineCount(), before);
+}
+
+TEST_F(WindowTest, EveryEditMovesTheRevisionAndReadingDoesNot)
+{
+    makeWindow();
+    setProgram("BEEP");
+    const uint64_t revision = window->program().revision();
+    EXPECT_EQ(window->program().line(0), "BEEP");
+    EXPECT_EQ(window->program().lineCount(), 1);
+    EXPECT_EQ(window->program().revision(), revision);
+    auto* editor = find<QPlainTextEdit>("MemoEingabe");
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, "X");
+    EXPECT_GT(window->program().revision(), revision);
+    EXPECT_EQ(window->program().line(0), "BEEPX");
+}
+
+TEST_F(WindowTest, LineFeedInsideALineIsShownAsASymbolAndReadBack)
+{
+    makeWindow();
+    window->program().setLines({"A\nB", "C"});
+    EXPECT_EQ(find<QPlainTextEdit>("MemoEingabe")->toPlainText(), QString("A") + QChar(0x240A) + "B\nC\n");
+    EXPECT_EQ(window->program().lines(), (QStringList{"A\nB", "C"}));
+    window->protocol().append("Fehler in Zeile 0 -> A\nB");
+    EXPECT_EQ(protocol().last(), QString("Fehler in Zeile 0 -> A") + QChar(0x240A) + "B");
+}
+
+TEST_F(WindowTest, ProtocolKeepsEmptyLinesAndClears)
+{
+    makeWindow();
+    ProtocolPane& pane = window->protocol();
+    pane.clear();
+    pane.append("");
+    pane.append("x");
+    EXPECT_EQ(protocol(), (QStringList{"", "x"}));
+    EXPECT_EQ(pane.lineCount(), 2);
+    pane.clear();
+    EXPECT_EQ(find<QPlainTextEdit>("MemoFehler")->toPlainText(), "");
+    EXPECT_EQ(pane.lineCount(), 0);
+}
+
+TEST(ProtocolPaneTest, DropsTheOldestLinesButTheFirstWhenItGrowsTooLong)
+{
+    QPlainTextEdit edit;
+    ProtocolPane pane(edit, 100);
+    pane.append("Kopf");
+    for (int i = 1; i <= 104; ++i)
+        pane.append(QString::number(i));
+    // At 100 lines the ten oldest after the first went.
+    EXPECT_EQ(pane.lineCount(), 95);
+    EXPECT_EQ(edit.document()->blockCount(), 95);
+    EXPECT_EQ(edit.document()->firstBlock().text(), "Kopf");
+    EXPECT_EQ(edit.document()->findBlockByNumber(1).text(), "11");
+    EXPECT_EQ(edit.document()->lastBlock().text(), "104");
+}
+
+TEST(QtEscapeKeyTest, AnswersDownNowOrPressedSinceTheLastQuery)
+{
+    QWidget widget;
+    QtEscapeKey escape;
+    EXPECT_FALSE(escape.escapePressed());
+    QTest::keyPress(&widget, Qt::Key_Escape);
+    EXPECT_TRUE(escape.escapePressed());
+    EXPECT_TRUE(escape.escapePressed());  // still down
+    QTest::keyRelease(&widget, Qt::Key_Escape);
+    EXPECT_FALSE(escape.escapePressed());
+    QTest::keyClick(&widget, Qt::Key_Escape);  // pressed and released before the query
+    EXPECT_TRUE(escape.escapePressed());
+    EXPECT_FALSE(escape.escapePressed());
+    QTest::keyClick(&widget, Qt::Key_A);
+    EXPECT_FALSE(escape.escapePressed());
+}
+
+TEST(QtEventPumpTest, ServesPendingEventsAndReturnsFromIdle)
+{
+    QtEventPump pump;
+    int served = 0;
+    QTimer::singleShot(0, [&] { ++served; });
+    pump.processEvents();
+    EXPECT_EQ(served, 1);
+    QTimer::singleShot(0, [&] { ++served; });
+    pump.idle(100000);  // returns after the event, or after one poll period at most
+    EXPECT_EQ(served, 2);
+    pump.idle(0);
+    pump.idle(3);
+}
+
+TEST(QtClockTest, IsMonotonic)
+{
+    QtClock clock;
+    const uint32_t a = clock.tickCount();
+    QTest::qSleep(5);
+    const uint32_t b = clock.tickCount();
+    EXPECT_GE(b - a, 4u);
+}
+
+}  // namespace
+}  // namespace kelvor::test
