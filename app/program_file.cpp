@@ -78,7 +78,7 @@ QString unsavableLineMessage(int line, QChar c)
 {
     const QString code = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
     const QString shown = c.isPrint() ? QStringLiteral("\"%1\" (%2)").arg(c, code) : code;
-    return QStringLiteral("Die %1. Zeile enthält das Zeichen %2, das eine Programmdatei nicht aufnehmen kann; "
+    return QStringLiteral("Zeile %1 enthält das Zeichen %2, das eine Programmdatei nicht aufnehmen kann; "
                           "die Datei wurde nicht gespeichert")
         .arg(line + 1)
         .arg(shown);

@@ -379,7 +379,7 @@ TEST_F(ProgramFiles, RefusedLineWritesNothing)
         } catch (const FileError& e) {
             EXPECT_EQ(e.code(), kUnsavableLine);
             EXPECT_EQ(e.line(), 2);
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die 3. Zeile enthält das Zeichen ")))
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Zeile 3 enthält das Zeichen ")))
                 << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.shown))) << e.message().toStdString();
         }
