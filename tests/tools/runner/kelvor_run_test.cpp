@@ -1,0 +1,215 @@
+// The built kelvor-run program on small program files.
+
+#include "tools/kelvor_run/runner.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace kelvor::runner {
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+class KelvorRunTest : public ::testing::Test {
+protected:
+    // Writes [bytes] as a program file and runs kelvor-run with [args] and its path.
+    Result run(const QByteArray& bytes, QStringList args = {})
+    {
+        const QString path = m_dir.filePath(QStringLiteral("prog.ffl"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        return runArgs(args << path);
+    }
+
+    Result runArgs(const QStringList& args)
+    {
+        QProcess process;
+        process.start(QStringLiteral(KELVOR_RUN_PATH), args);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        Result r;
+        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        r.out = QString::fromUtf8(process.readAllStandardOutput());
+        r.err = QString::fromUtf8(process.readAllStandardError());
+        return r;
+    }
+
+    static QString lines(const QStringList& list) { return list.join(u'\n') + u'\n'; }
+
+    QTemporaryDir m_dir;
+};
+
+const QString kHeader = QStringLiteral("Ablaufprotokoll / Fehlermeldungen:");
+
+TEST_F(KelvorRunTest, WorkedExampleOne)
+{
+    const Result r = run("WIEDERHOLE SOLANGE\r\nINC Z1 1\r\nBIS Z1> 2\r\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, lines({kHeader, "# Interpret Start", "Beginne Schleife", "Schleife[1]=1", "Zurückspringen!",
+                            "Zurückspringen zu Zeile: 0", "Zurückspringen!", "Zurückspringen zu Zeile: 0",
+                            "in-schleife = false!", "Ende der Schleife. Abbruchbedingung erfüllt!",
+                            "nicht mehr in Schleife!", "# Interpret Stopp"}));
+    EXPECT_EQ(r.err, QString());
+}
+
+TEST_F(KelvorRunTest, WorkedExampleTwoOnAnOpenedBox)
+{
+    // The box must be open for input words to count, so the loop starts on line 1.
+    const Result r = run("INIT COM1\r\nWIEDERHOLE SOLANGE\r\nINC Z1 1\r\nBIS E 1", {"--inputs", "0,0,1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, lines({kHeader, "# Interpret Start", "Beginne Schleife", "Schleife[1]=2",
+                            "Zurückspringen zu Zeile: 1", "Zurückspringen zu Zeile: 1", "in-schleife = false!",
+                            "Ende der Schleife. Abbruchbedingung erfüllt!", "# Interpret Stopp"}));
+}
+
+TEST_F(KelvorRunTest, WorkedExampleThree)
+{
+    const Result r = run("WIEDERHOLE SOLANGE\r\nINC Z1 1\r\nSETZE Z2 = 0\r\nWIEDERHOLE SOLANGE\r\nINC Z2 1\r\n"
+                         "BIS Z2= 2\r\nBIS Z1= 2\r\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, lines({kHeader,
+                            "# Interpret Start",
+                            "Beginne Schleife",
+                            "Schleife[1]=1",
+                            "Beginne Schleife",
+                            "Schleife[2]=4",
+                            "Zurückspringen!",
+                            "Zurückspringen zu Zeile: 3",
+                            "in-schleife = true! Zähler  = 3",
+                            "Ende der Schleife. Abbruchbedingung erfüllt!",
+                            "Zurückspringen!",
+                            "Zurückspringen zu Zeile: 0",
+                            "Beginne Schleife",
+                            "Schleife[2]=4",
+                            "Zurückspringen!",
+                            "Zurückspringen zu Zeile: 3",
+                            "in-schleife = true! Zähler  = 3",
+                            "Ende der Schleife. Abbruchbedingung erfüllt!",
+                            "in-schleife = false!",
+                            "Ende der Schleife. Abbruchbedingung erfüllt!",
+                            "nicht mehr in Schleife!",
+                            "# Interpret Stopp"}));
+}
+
+TEST_F(KelvorRunTest, EventLines)
+{
+    const Result r = run("INIT com1\r\nMOTOR 1 LINKS\r\nMOTOR 3 rechts\r\nDELAY 300\r\nSETZE Z1 = 1000\r\nSOUND Z1\r\n"
+                         "SOUNDAUS\r\nBEEP\r\nZEIGE WERT Z1\r\nINIT COM2\r\nINTERVAL -1\r\nCLOSE\r\nINIT COM7\r\n",
+                         {"--events", "--virtual-time"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, lines({"open com1 ok", "motor 1 1", "motor 3 2", "wait 300", "tone 1193", "tone off", "beep",
+                            "message Variable 1 hat den Wert 1000", "open COM2 failed",
+                            "box InterfaceProblem : PortName, Strom, Kabel? Oder Interface bereits initialisiert?",
+                            "interval 4294967295", "clear", "close"}));
+    EXPECT_EQ(r.out, lines({kHeader, "# Interpret Start", "Fehler in Zeile 12 -> INIT COM7", "# Interpret Stopp"}));
+
+    const Result quiet = run("BEEP\r\nDELAY 1\r\n");
+    EXPECT_EQ(quiet.err, QString());
+}
+
+TEST_F(KelvorRunTest, InputWordsAreTakenByEveryReadingIncludingThePollsOfAWait)
+{
+    // The wait polls twice under virtual time (at its start and at its end), so the
+    // condition reads the third word.
+    const QByteArray program = "INIT COM1\r\nDELAY 25\r\nWENN E 1 DANN\r\nBEEP\r\n;\r\n";
+    EXPECT_EQ(run(program, {"--virtual-time", "--events", "--inputs", "1,1,0"}).err,
+              lines({"open COM1 ok", "wait 25"}));
+    EXPECT_EQ(run(program, {"--virtual-time", "--events", "--inputs=1,0x1,0X00000001"}).err,
+              lines({"open COM1 ok", "wait 25", "beep"}));
+    // Real time: the wait polls about every 10 ms and the last word repeats.
+    EXPECT_EQ(run(program, {"--events", "--inputs", "0,1"}).err, lines({"open COM1 ok", "wait 25", "beep"}));
+    // Without the box open, every input reads as set.
+    EXPECT_EQ(run("WENN E 1 DANN\r\nBEEP\r\n;\r\n", {"--events", "--inputs", "0"}).err, lines({"beep"}));
+}
+
+TEST_F(KelvorRunTest, OutputIsUtf8AndLinesAreWrittenUnchanged)
+{
+    // "# Grüße €" in code page 1252, and a comment holding a lone LF.
+    const Result r = run("# Gr\xFC\xDF" "e \x80\r\n# a\nb\r\nZEIGE WERT Z1\r\n", {"--events"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, lines({kHeader, "# Interpret Start", "# Grüße €", "# a\nb", "# Interpret Stopp"}));
+    EXPECT_EQ(r.err, lines({"message Variable 1 hat den Wert 0"}));
+}
+
+TEST_F(KelvorRunTest, ExitStatusAndMessages)
+{
+    const Result error = run("BEEP\r\nSETZE Z1 = 12a\r\nBEEP\r\n");
+    EXPECT_EQ(error.status, 1);
+    EXPECT_EQ(error.out, lines({kHeader, "# Interpret Start"}));
+    EXPECT_EQ(error.err, lines({"error: '12a' ist kein gültiger Integerwert."}));
+
+    const Result missing = runArgs({m_dir.filePath(QStringLiteral("fehlt.ffl"))});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, lines({"Datei nicht gefunden."}));
+    EXPECT_EQ(missing.out, QString());
+
+    for (const QStringList& args : {QStringList{"--bogus", "x.ffl"}, QStringList{}, QStringList{"a.ffl", "b.ffl"},
+                                    QStringList{"--inputs", "1,x", "a.ffl"}, QStringList{"--inputs"},
+                                    QStringList{"--inputs", "4294967296", "a.ffl"}, QStringList{"--port", "COM1", "a.ffl"},
+                                    QStringList{"-x", "a.ffl"}, QStringList{"--events=1", "a.ffl"}}) {
+        const Result r = runArgs(args);
+        EXPECT_EQ(r.status, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("usage: kelvor-run"))) << r.err.toStdString();
+        EXPECT_EQ(r.out, QString());
+    }
+
+    const Result help = runArgs({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"--inputs", "--virtual-time", "--events", "--port", "--simulate", "--help",
+                             "Exit status", "open PORT ok", "tone HZ", "box TEXT", "interval MS"})
+        EXPECT_TRUE(help.out.contains(QLatin1StringView(word))) << word;
+
+    const Result empty = run("");
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, lines({kHeader, "# Interpret Start", "Leerzeile in Zeile 0", "# Interpret Stopp"}));
+}
+
+TEST_F(KelvorRunTest, PortOptionMapsAPortElsewhere)
+{
+    const Result r = run("INIT COM2\r\nINIT COM1\r\n", {"--events", "--port", "COM2=/nonexistent/tty", "--simulate"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("open COM2 failed\nbox ")));
+    EXPECT_TRUE(r.err.endsWith(QStringLiteral("open COM1 ok\n")));
+}
+
+TEST(RunnerArguments, ParsesOptionsInAnyOrder)
+{
+    Options o;
+    QString error;
+    ASSERT_EQ(parseArguments({"--events", "p.ffl", "--inputs", "3,0x10", "--virtual-time", "--port=COM4=SIM"}, &o,
+                             &error),
+              Parsed::Run);
+    EXPECT_EQ(o.programPath, QStringLiteral("p.ffl"));
+    EXPECT_EQ(o.inputs, (std::vector<uint32_t>{3, 16}));
+    EXPECT_TRUE(o.virtualTime);
+    EXPECT_TRUE(o.events);
+    EXPECT_EQ(o.portMappings, QStringList{"COM4=SIM"});
+    ASSERT_EQ(parseArguments({"--", "--weird.ffl"}, &o, &error), Parsed::Run);
+    EXPECT_EQ(o.programPath, QStringLiteral("--weird.ffl"));
+    std::vector<uint32_t> words;
+    EXPECT_TRUE(parseInputWords(QStringLiteral("4294967295,0xFFFFFFFF,0"), &words));
+    EXPECT_FALSE(parseInputWords(QStringLiteral(""), &words));
+    EXPECT_FALSE(parseInputWords(QStringLiteral("-1"), &words));
+    EXPECT_FALSE(parseInputWords(QStringLiteral("0x"), &words));
+    EXPECT_FALSE(parseInputWords(QStringLiteral("0x123456789"), &words));
+    EXPECT_FALSE(parseInputWords(QStringLiteral("1,,2"), &words));
+}
+
+}  // namespace
+}  // namespace kelvor::runner
