@@ -149,6 +149,8 @@ private:
     // Blocks until the line is ready for [events] or [deadline] passed.
     Result waitFor(short events, SteadyClock::time_point deadline)
     {
+        if (deadline <= SteadyClock::now())
+            return Result::TimedOut;  // the caller only wanted what was there
         for (;;) {
             pollfd fd{m_fd, events, 0};
             const timespec left = timeLeft(deadline);

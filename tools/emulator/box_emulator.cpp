@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
@@ -234,6 +235,9 @@ void BoxEmulator::setHangUpListener(std::function<void()> listener)
 
 void BoxEmulator::run()
 {
+    // Pacing sleeps for about a millisecond at a time; the default timer slack of
+    // 50 µs per sleep would stretch every paced exchange by several per cent.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     uint8_t buffer[256];
     for (;;) {
         pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake, POLLIN, 0}};
@@ -279,15 +283,13 @@ void BoxEmulator::takeBytes(const uint8_t* bytes, size_t count, SteadyClock::tim
         }
         m_frame[m_frameHave++] = bytes[i];
         if (m_frameHave == m_frameNeed) {
-            if (paced)
-                std::this_thread::sleep_until(m_rxWire);
-            takeFrame();
+            takeFrame(paced ? std::max(m_rxWire, SteadyClock::now()) : SteadyClock::now());
             m_frameNeed = 0;
         }
     }
 }
 
-void BoxEmulator::takeFrame()
+void BoxEmulator::takeFrame(SteadyClock::time_point received)
 {
     const CommandRow& row = *findCommand(m_frame[0]);
     FrameSeen seen;
@@ -295,7 +297,7 @@ void BoxEmulator::takeFrame()
     seen.extension = row.extension;
     seen.motors = m_frame[1];
     seen.extensionMotors = row.extension ? m_frame[2] : 0;
-    seen.received = SteadyClock::now();
+    seen.received = received;
 
     std::vector<uint8_t> answer;
     std::vector<std::pair<int, int>> changes;
@@ -368,9 +370,11 @@ void BoxEmulator::sendAnswer(const std::vector<uint8_t>& answer)
             [[maybe_unused]] const ssize_t ignored = ::write(m_master, answer.data(), answer.size());
         return;
     }
-    // A byte reaches the other end when its last bit has crossed the line.
+    // A byte reaches the other end when its last bit has crossed the line. The times
+    // are absolute, so that a late wake-up for one byte does not delay the next.
+    m_txWire = std::max(m_txWire, m_rxWire);
     for (uint8_t byte : answer) {
-        m_txWire = std::max(m_txWire, SteadyClock::now()) + kByteTime;
+        m_txWire += kByteTime;
         std::this_thread::sleep_until(m_txWire);
         [[maybe_unused]] const ssize_t ignored = ::write(m_master, &byte, 1);
     }

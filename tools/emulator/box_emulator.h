@@ -37,7 +37,8 @@ public:
         HangUp,       // the device disappears instead of answering
     };
 
-    // One frame the box took; [received] is when its last byte was in.
+    // One frame the box took; [received] is when its last byte was in (with pacing:
+    // when it would have crossed a 9600-baud line).
     struct FrameSeen {
         uint8_t command = 0;
         uint8_t motors = 0;
@@ -70,8 +71,9 @@ public:
     // The path the driver opens, e.g. /dev/pts/3.
     std::string devicePath() const;
 
-    // Sends every answer byte paced as on a 9600-baud line, and takes every frame
-    // only once its bytes would have crossed such a line.
+    // Sends every answer byte paced as on a 9600-baud line: the first one a byte time
+    // after the frame's bytes would have crossed such a line, each further one a
+    // byte time later.
     void setPacing(bool paced);
     // Inputs E1–E8 and, for the extension commands, E9–E16 (bit k-1 = input k).
     void setInputs(uint8_t inputs, uint8_t extensionInputs = 0);
@@ -105,7 +107,8 @@ private:
 
     void run();
     void takeBytes(const uint8_t* bytes, size_t count, std::chrono::steady_clock::time_point arrived);
-    void takeFrame();
+    // Takes the complete frame in m_frame; [received] is when its last byte was in.
+    void takeFrame(std::chrono::steady_clock::time_point received);
     void sendAnswer(const std::vector<uint8_t>& answer);
     void closeDevice();
     Motors outputsLocked() const;
