@@ -98,6 +98,7 @@ TFischerMain::TFischerMain(driver::Driver& driver, const Seams& seams, QWidget* 
     m_interpreter = std::make_unique<Interpreter>(m_state, *m_layer, *m_program, *m_protocol,
                                                   static_cast<InterpreterHost&>(*this));
     m_protocol->append(QStringLiteral("Fehlermeldungen:"));
+    m_protocol->flush();
     connect(MemoFehler, &QPlainTextEdit::textChanged, this, &TFischerMain::MemoFehlerChange);
     MemoEingabe->installEventFilter(this);
     MemoFehler->installEventFilter(this);
@@ -201,10 +202,15 @@ void TFischerMain::centreOnScreen()
 void TFischerMain::interpret()
 {
     ++m_runDepth;
+    // However the run ends, its last reports reach the pane.
     struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{m_runDepth};
+        TFischerMain& window;
+        ~Leave()
+        {
+            --window.m_runDepth;
+            window.m_protocol->flush();
+        }
+    } leave{*this};
     m_interpreter->interpret();
 }
 
@@ -424,6 +430,7 @@ void TFischerMain::Neu1Click()
     MemoEingabe->clear();
     m_protocol->clear();
     m_protocol->append(QStringLiteral("Fehlermeldungen:"));
+    m_protocol->flush();
 }
 
 void TFischerMain::Laden1Click()

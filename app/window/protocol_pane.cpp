@@ -17,32 +17,60 @@ ProtocolPane::ProtocolPane(QPlainTextEdit& pane, int maxLines)
 {
     // An undo history of the protocol would only grow.
     pane.document()->setUndoRedoEnabled(false);
-    m_lines = pane.document()->isEmpty() ? 0 : pane.document()->blockCount();
-    m_end.movePosition(QTextCursor::End);
+    m_paneLines = pane.document()->isEmpty() ? 0 : pane.document()->blockCount();
+    m_lines = m_paneLines;
 }
 
 void ProtocolPane::clear()
 {
+    m_pending.clear();
+    m_pendingLines = 0;
     m_pane.document()->clear();
     m_end = QTextCursor(m_pane.document());
     m_lines = 0;
+    m_paneLines = 0;
 }
 
 void ProtocolPane::append(const QString& line)
 {
-    if (m_lines >= m_maxLines) {
+    m_pending += u'\n';
+    m_pending += line.contains(u'\n') ? toPaneText(line) : line;
+    ++m_pendingLines;
+    ++m_lines;
+    if (m_pendingLines >= kBatchLines) {
+        flush();
+    } else if (!m_flushPosted) {
+        m_flushPosted = true;
+        QMetaObject::invokeMethod(
+            &m_flushContext,
+            [this] {
+                m_flushPosted = false;
+                flush();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void ProtocolPane::flush()
+{
+    if (m_pendingLines == 0)
+        return;
+    // The first line of an empty pane needs no line break before it.
+    const QStringView text = m_paneLines == 0 ? QStringView(m_pending).mid(1) : QStringView(m_pending);
+    m_end.movePosition(QTextCursor::End);
+    m_end.insertText(text.toString());
+    m_paneLines += m_pendingLines;
+    m_pending.clear();
+    m_pendingLines = 0;
+    if (m_paneLines > m_maxLines) {
         // Keep the first line (the protocol's title) and drop the oldest after it.
-        const int dropped = m_maxLines / 10;
+        const int dropped = std::min(m_paneLines - 1, m_paneLines - m_maxLines + m_maxLines / 10);
         QTextCursor drop(m_pane.document()->findBlockByNumber(1));
         drop.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, dropped);
         drop.removeSelectedText();
-        m_lines -= dropped;
+        m_paneLines -= dropped;
+        m_lines = m_paneLines;
     }
-    m_end.movePosition(QTextCursor::End);
-    if (m_lines > 0)
-        m_end.insertBlock();
-    m_end.insertText(toPaneText(line));
-    ++m_lines;
 }
 
 }  // namespace kelvor

@@ -2,6 +2,8 @@
 
 #include "interpreter/protocol_sink.h"
 
+#include <QtCore/QObject>
+#include <QtCore/QString>
 #include <QtGui/QTextCursor>
 
 class QPlainTextEdit;
@@ -9,9 +11,13 @@ class QPlainTextEdit;
 namespace kelvor {
 
 // The protocol pane as the interpreter's run protocol: every report becomes one new
-// last line. Lines are added through a cursor that stays at the end of the text, so
-// an append costs the same however long the protocol has grown, and the pane's own
-// caret (kept at the start by the window) is not moved.
+// last line.
+//
+// A traced loop reports hundreds of thousands of lines a second, far more than a text
+// pane takes one by one. Reports are therefore collected and put into the pane in one
+// edit at the next chance the window has to paint (the next event processing), when
+// the run ends, and at the latest every kBatchLines lines; readers of the pane in
+// between call flush(). The pane's own caret is not moved by the edits.
 //
 // A protocol that grows past its line limit (a traced loop that runs for minutes)
 // drops its oldest lines after the first, a tenth of the limit at a time, so memory
@@ -19,6 +25,7 @@ namespace kelvor {
 class ProtocolPane final : public ProtocolSink {
 public:
     static constexpr int kMaxLines = 200000;
+    static constexpr int kBatchLines = 4096;
 
     // [pane] must outlive the sink; [maxLines] is the line limit (at least 10).
     explicit ProtocolPane(QPlainTextEdit& pane, int maxLines = kMaxLines);
@@ -26,14 +33,23 @@ public:
     void clear() override;
     void append(const QString& line) override;
 
-    // The number of lines now in the pane.
+    // Puts the collected lines into the pane now.
+    void flush();
+
+    // The number of lines, collected ones included.
     int lineCount() const { return m_lines; }
 
 private:
     QPlainTextEdit& m_pane;
     QTextCursor m_end;
     int m_maxLines;
-    int m_lines = 0;
+    int m_lines = 0;         // in the pane and collected
+    int m_paneLines = 0;     // in the pane
+    QString m_pending;       // collected lines, each preceded by a line break
+    int m_pendingLines = 0;
+    bool m_flushPosted = false;
+    // Context of the posted flush, so that it is dropped when the sink goes.
+    QObject m_flushContext;
 };
 
 }  // namespace kelvor

@@ -243,8 +243,10 @@ TEST_F(WindowTest, ProtocolCaretStaysAtTheStart)
     makeWindow();
     auto* pane = find<QPlainTextEdit>("MemoFehler");
     window->protocol().append("eins");
+    window->protocol().flush();
     pane->moveCursor(QTextCursor::End);
     window->protocol().append("zwei");
+    QCoreApplication::processEvents();
     EXPECT_EQ(pane->textCursor().position(), 0);
     EXPECT_FALSE(pane->textCursor().hasSelection());
     EXPECT_EQ(protocol(), (QStringList{"Fehlermeldungen:", "eins", "zwei"}));

@@ -89,8 +89,12 @@ TEST_F(WindowTest, ProtocolKeepsEmptyLinesAndClears)
     pane.clear();
     pane.append("");
     pane.append("x");
-    EXPECT_EQ(protocol(), (QStringList{"", "x"}));
     EXPECT_EQ(pane.lineCount(), 2);
+    EXPECT_EQ(protocol(), (QStringList{"", "x"}));
+    // Lines reach the pane by themselves when events are next served.
+    pane.append("y");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find<QPlainTextEdit>("MemoFehler")->toPlainText(), "\nx\ny");
     pane.clear();
     EXPECT_EQ(find<QPlainTextEdit>("MemoFehler")->toPlainText(), "");
     EXPECT_EQ(pane.lineCount(), 0);
@@ -103,11 +107,13 @@ TEST(ProtocolPaneTest, DropsTheOldestLinesButTheFirstWhenItGrowsTooLong)
     pane.append("Kopf");
     for (int i = 1; i <= 104; ++i)
         pane.append(QString::number(i));
-    // At 100 lines the ten oldest after the first went.
-    EXPECT_EQ(pane.lineCount(), 95);
-    EXPECT_EQ(edit.document()->blockCount(), 95);
+    EXPECT_EQ(pane.lineCount(), 105);
+    pane.flush();
+    // Over the limit, the oldest lines after the first went, and a tenth more.
+    EXPECT_EQ(pane.lineCount(), 90);
+    EXPECT_EQ(edit.document()->blockCount(), 90);
     EXPECT_EQ(edit.document()->firstBlock().text(), "Kopf");
-    EXPECT_EQ(edit.document()->findBlockByNumber(1).text(), "11");
+    EXPECT_EQ(edit.document()->findBlockByNumber(1).text(), "16");
     EXPECT_EQ(edit.document()->lastBlock().text(), "104");
 }
 

@@ -185,7 +185,11 @@ protected:
 
     void setProgram(const QString& text) { find<QPlainTextEdit>("MemoEingabe")->setPlainText(text); }
 
-    QStringList protocol() { return find<QPlainTextEdit>("MemoFehler")->toPlainText().split(u'\n'); }
+    QStringList protocol()
+    {
+        window->protocol().flush();
+        return find<QPlainTextEdit>("MemoFehler")->toPlainText().split(u'\n');
+    }
 
     QColor colour(const char* name) { return find<QWidget>(name)->palette().color(QPalette::Window); }
 
