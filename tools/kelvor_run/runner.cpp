@@ -103,15 +103,21 @@ private:
 // Boxes need nobody to press OK: their text goes to the event log and the run goes on.
 class RunnerHost final : public InterpreterHost {
 public:
-    RunnerHost(InterfaceLayer& layer, EventLog& log)
+    RunnerHost(InterfaceLayer& layer, EventLog& log, std::FILE* err)
         : m_layer(layer)
         , m_log(log)
+        , m_err(err)
     {
     }
     void init(const QString& port) override
     {
-        if (m_layer.IfOpen(port) == IF_ERROR)
-            m_log.write(QStringLiteral("box ") + kInterfaceProblemText);
+        if (m_layer.IfOpen(port) != IF_ERROR)
+            return;
+        m_log.write(QStringLiteral("box ") + kInterfaceProblemText);
+        // A missing permission is the one failure the user can mend at once: say how.
+        const driver::Driver* drv = m_layer.block().driver;
+        if (drv && drv->lastFailure() == driver::OpenFailure::Permission)
+            writeLine(m_err, QStringLiteral("kelvor-run: ") + drv->lastError() + u' ' + drv->accessHint());
     }
     void setMotorRefreshInterval(uint32_t ms) override { m_log.write(QStringLiteral("interval %1").arg(ms)); }
     void showMessage(const QString& text) override { m_log.write(QStringLiteral("message ") + text); }
@@ -120,6 +126,7 @@ public:
 private:
     InterfaceLayer& m_layer;
     EventLog& m_log;
+    std::FILE* m_err;
 };
 
 class SteadyClock final : public Clock {
@@ -377,7 +384,7 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
     layer.setObserver(&log);
     ListSource source(std::move(lines));
     StreamProtocol protocol(out);
-    RunnerHost host(layer, log);
+    RunnerHost host(layer, log, err);
     Interpreter interpreter(state, layer, source, protocol, host);
     try {
         interpreter.interpret();
