@@ -81,8 +81,8 @@ private:
 TEST_F(ExamplesInWindowTest, EveryExampleFitsTheEditorUnwrapped)
 {
     makeWindows();
-    for (const Example& example : kExamples)
-        load(example.file);
+    for (const char* file : kExampleFiles)
+        load(file);
 }
 
 TEST_F(ExamplesInWindowTest, Motoren)

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace kelvor {
 namespace {
 
@@ -25,14 +28,19 @@ QByteArray readBytes(const QString& path)
 TEST(ExampleFiles, TheFolderHoldsExactlyTheListedExamples)
 {
     QStringList listed;
-    for (const test::Example& example : test::kExamples)
-        listed << QString::fromLatin1(example.file);
+    for (const char* file : test::kExampleFiles)
+        listed << QString::fromLatin1(file);
     listed.sort();
     QStringList found = QDir(test::examplesDir()).entryList({QStringLiteral("*.ffl")}, QDir::Files, QDir::Name);
-    EXPECT_EQ(found, listed) << "every example needs a row (and an expected protocol) in examples.h";
+    EXPECT_EQ(found, listed) << "every example needs its entry in examples.h";
+    for (const char* file : test::kExampleFiles) {
+        EXPECT_TRUE(std::any_of(test::kExampleRuns.begin(), test::kExampleRuns.end(),
+                                [file](const test::ExampleRun& run) { return std::string_view(run.file) == file; }))
+            << file << " has no run with an expected protocol in examples.h";
+    }
 }
 
-class ExampleFile : public ::testing::TestWithParam<test::Example> {};
+class ExampleFile : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ExampleFile, IsAProgramFileInCodePage1252WithCrLf)
 {
@@ -98,7 +106,7 @@ TEST_P(ExampleFile, DrivesTheBoxOnlyBetweenInitAndClose)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleFile, ::testing::ValuesIn(test::kExamples), test::exampleName);
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleFile, ::testing::ValuesIn(test::kExampleFiles), test::fileTestName);
 
 }  // namespace
 }  // namespace kelvor
