@@ -254,7 +254,11 @@ void TFischerMain::closeEvent(QCloseEvent* event)
 void TFischerMain::init(const QString& port)
 {
     if (m_layer->IfOpen(port) == IF_ERROR) {
-        const QString why = m_driver.lastError();
+        // The box says only that something failed; standard error says why, and how
+        // to get access when the device is not ours to open.
+        QString why = m_driver.lastError();
+        if (m_driver.lastFailure() == driver::OpenFailure::Permission)
+            why += u' ' + m_driver.accessHint();
         if (!why.isEmpty())
             std::fprintf(stderr, "kelvor: %s\n", why.toLocal8Bit().constData());
         m_seams.boxes->show(this, BoxIcon::Information, kInterfaceProblemTitle, kInterfaceProblemText, true);

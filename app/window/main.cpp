@@ -11,6 +11,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -75,13 +76,15 @@ int main(int argc, char* argv[])
     if (command.simulate) {
         auto* simulated = new kelvor::SimulatedBoxWindow(box, &window);
         simulated->adjustSize();
-        // Beside the main window, on the right where there is room, else on the left.
-        const QRect main = window.frameGeometry();
+        // Beside the main window on its right; when the screen is too narrow for both
+        // side by side, the main window moves left to make room.
         const QRect screen = window.screen()->availableGeometry();
-        int x = main.right() + 8;
-        if (x + simulated->width() > screen.right())
-            x = std::max(screen.left(), main.left() - 8 - simulated->frameGeometry().width());
-        simulated->move(x, main.top());
+        const QRect main = window.frameGeometry();
+        const int gap = 8;
+        const int pairWidth = main.width() + gap + simulated->frameGeometry().width();
+        if (main.left() + pairWidth > screen.right())
+            window.move(std::max(screen.left(), screen.left() + (screen.width() - pairWidth) / 2), window.y());
+        simulated->move(window.frameGeometry().right() + gap, window.frameGeometry().top());
         simulated->show();
     }
     if (!command.file.isEmpty())
