@@ -211,6 +211,9 @@ void TFischerMain::interpret()
             window.m_protocol->flush();
         }
     } leave{*this};
+    // An Escape pressed while nothing ran must not end the first wait of this run.
+    if (m_ownEscape)
+        m_ownEscape->forgetPresses();
     m_interpreter->interpret();
 }
 

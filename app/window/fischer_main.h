@@ -28,6 +28,7 @@ class Driver;
 
 class EditorSource;
 class ProtocolPane;
+class QtEscapeKey;
 
 // The application's title: the title of its plain and error boxes.
 inline const QString kApplicationTitle = QStringLiteral("Programmierumgebung Kelvor");
@@ -163,7 +164,7 @@ private:
     std::unique_ptr<FileDialogs> m_ownFiles;
     std::unique_ptr<SoundOutput> m_ownSound;
     std::unique_ptr<Clock> m_ownClock;
-    std::unique_ptr<EscapeKey> m_ownEscape;
+    std::unique_ptr<QtEscapeKey> m_ownEscape;
     std::unique_ptr<EventPump> m_ownPump;
     Seams m_seams;
 

@@ -31,6 +31,8 @@ public:
 
     // True while the key is down or when it was pressed since the previous query.
     bool escapePressed() override;
+    // Forgets presses made before now (a key that is down stays down).
+    void forgetPresses() { m_pressedSinceQuery = false; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

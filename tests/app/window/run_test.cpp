@@ -5,6 +5,7 @@
 
 #include "interpreter/run_state.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QComboBox>
 
 namespace kelvor::test {
@@ -103,6 +104,18 @@ TEST_F(WindowTest, EscapeEndsADelay)
     QTimer::singleShot(30, window.get(), [this] { QTest::keyClick(find<QWidget>("MemoEingabe"), Qt::Key_Escape); });
     click("BStart");
     EXPECT_EQ(protocol(), (QStringList{kHeader, kStart, kStopp}));
+    EXPECT_EQ(sound.beeps, 1);
+}
+
+TEST_F(WindowTest, EscapePressedBeforeTheStartDoesNotEndTheFirstDelay)
+{
+    makeWindow();
+    setProgram("DELAY 300\nBEEP");
+    QTest::keyClick(find<QWidget>("MemoEingabe"), Qt::Key_Escape);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    click("BStart");
+    EXPECT_GE(elapsed.elapsed(), 300);
     EXPECT_EQ(sound.beeps, 1);
 }
 
