@@ -24,6 +24,7 @@ namespace {
 const QColor kLime(0x00, 0xFF, 0x00);    // clLime: interface answers
 const QColor kRed(0xFF, 0x00, 0x00);     // clRed
 const QColor kPanel(0xE0, 0xE0, 0xE0);   // the light grey of the main window's panels
+const QColor kStoppedText(0xB0, 0x00, 0x00);  // a motor the watchdog has stopped
 
 // Status texts of a motor by its real state; a motor told to run that does not run has
 // been stopped by the box's watchdog.
@@ -43,6 +44,8 @@ QFont arial(int pixels)
 
 void setBackground(QWidget* widget, const QColor& colour)
 {
+    if (widget->autoFillBackground() && widget->palette().color(QPalette::Window) == colour)
+        return;
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
@@ -162,7 +165,7 @@ void SimulatedBoxWindow::buildInputs(QWidget* box)
     m_latch->setObjectName(QStringLiteral("checkLatch"));
     m_latch->setFocusPolicy(Qt::NoFocus);
     m_latch->setToolTip(QStringLiteral("Angekreuzt: jeder Klick und jede Taste schaltet den Eingang um"));
-    auto* hint = new QLabel(QStringLiteral("Klick/Taste 1–8: Taster\nrechts oder Umschalt+Klick: rastet"), box);
+    auto* hint = new QLabel(QStringLiteral("Klick oder Taste 1–8: Taster\nRechts- oder Umschalt+Klick: rastet"), box);
     hint->setObjectName(QStringLiteral("labelHint"));
     QPalette grey = hint->palette();
     grey.setColor(QPalette::WindowText, grey.color(QPalette::PlaceholderText));
@@ -214,8 +217,15 @@ void SimulatedBoxWindow::refresh()
         const int output = m_box.motorOutput(m);
         const int command = m_box.motorCommand(m);
         m_motors[m - 1]->setState(output, command);
-        const QString text = output == 0 && command != 0 ? kWatchdogText : kMotorTexts[output];
-        m_motorStates[m - 1]->setText(text);
+        const bool stopped = output == 0 && command != 0;
+        QLabel* state = m_motorStates[m - 1];
+        state->setText(stopped ? kWatchdogText : kMotorTexts[output]);
+        const QColor textColour = stopped ? kStoppedText : palette().color(QPalette::WindowText);
+        if (state->palette().color(QPalette::WindowText) != textColour) {
+            QPalette statePalette = state->palette();
+            statePalette.setColor(QPalette::WindowText, textColour);
+            state->setPalette(statePalette);
+        }
         m_motorStates[m - 1]->setToolTip(QStringLiteral("Befehl: %1").arg(kMotorTexts[command]));
         anyRunning = anyRunning || output != 0;
     }
