@@ -236,7 +236,9 @@ long rssKb(qint64 pid)
 
 void startUp(const QString& binary)
 {
-    std::printf("\n== Start-up of %s (offscreen) ==\n", qPrintable(binary));
+    std::printf("\n== Start-up of %s (platform %s) ==\n", qPrintable(binary),
+                qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM"))
+                                                            : "offscreen");
     if (!QFile::exists(binary)) {
         std::printf("not built\n");
         return;
@@ -248,7 +250,8 @@ void startUp(const QString& binary)
             QProcess process;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("KELVOR_REPORT_SHOWN"), QStringLiteral("1"));
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
             process.setProcessEnvironment(env);
             const Clock::time_point start = Clock::now();
             process.start(binary, arguments);
