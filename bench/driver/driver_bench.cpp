@@ -22,7 +22,10 @@ using kelvor::emulator::BoxEmulator;
 using SteadyClock = std::chrono::steady_clock;
 using std::chrono::duration;
 
-constexpr auto kRunFor = std::chrono::milliseconds(1500);
+// Each rate is measured in several rounds; the machine is shared, so the report
+// gives the median round and the best one (what the driver manages undisturbed).
+constexpr int kRounds = 5;
+constexpr auto kRoundLength = std::chrono::milliseconds(400);
 // Motor 3 runs right all the time, so every frame carries a running motor.
 constexpr uint8_t kOtherMotors = 0x20;
 
@@ -31,19 +34,30 @@ double seconds(SteadyClock::duration d)
     return duration<double>(d).count();
 }
 
-// Exchanges per second of [exchange] for kRunFor; counts failures into [failures].
+struct Rate {
+    double median;
+    double best;
+    int failures;
+};
+
+// Exchanges per second of [exchange], which returns IF_ERROR when it failed.
 template <typename Exchange>
-double rate(Exchange exchange, int* failures)
+Rate rate(Exchange exchange)
 {
-    *failures = 0;
-    long count = 0;
-    const auto start = SteadyClock::now();
-    SteadyClock::duration elapsed{};
-    while ((elapsed = SteadyClock::now() - start) < kRunFor) {
-        for (int n = 0; n < 16; ++n, ++count)
-            *failures += exchange() == IF_ERROR;
+    std::vector<double> rounds;
+    int failures = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        long count = 0;
+        const auto start = SteadyClock::now();
+        SteadyClock::duration elapsed{};
+        while ((elapsed = SteadyClock::now() - start) < kRoundLength) {
+            for (int n = 0; n < 16; ++n, ++count)
+                failures += exchange() == IF_ERROR;
+        }
+        rounds.push_back(double(count) / seconds(elapsed));
     }
-    return double(count) / seconds(elapsed);
+    std::sort(rounds.begin(), rounds.end());
+    return {rounds[rounds.size() / 2], rounds.back(), failures};
 }
 
 struct Latency {
@@ -113,14 +127,15 @@ int main()
     const double byteMs = duration<double, std::milli>(BoxEmulator::kByteTime).count();
     const auto inputs = [&] { return GetInputs(&block); };
     const auto analog = [&] { return GetAnalog(&block, 0) == 512 ? 0 : IF_ERROR; };
-    int failures[4] = {};
 
-    std::printf("Serial driver against the box emulator on a pseudo-terminal\n\n");
-    const double c1 = rate(inputs, &failures[0]);
-    const double c5 = rate(analog, &failures[1]);
+    std::printf("Serial driver against the box emulator on a pseudo-terminal\n");
+    std::printf("(exchanges per second: median and best of %d rounds of %lld ms)\n\n", kRounds,
+                static_cast<long long>(kRoundLength.count()));
+    const Rate c1 = rate(inputs);
+    const Rate c5 = rate(analog);
     std::printf("Without pacing (the driver's own cost; target >= 5000 exchanges/s):\n");
-    std::printf("  GetInputs (C1)    %8.0f exchanges/s  (%d failed)\n", c1, failures[0]);
-    std::printf("  GetAnalog (C5)    %8.0f exchanges/s  (%d failed)\n", c5, failures[1]);
+    std::printf("  GetInputs (C1)    median %8.0f/s, best %8.0f/s  (%d failed)\n", c1.median, c1.best, c1.failures);
+    std::printf("  GetAnalog (C5)    median %8.0f/s, best %8.0f/s  (%d failed)\n", c5.median, c5.best, c5.failures);
     const Latency fast = setMotorLatency(block, mutex, taken, lastTaken, lastMotors);
     std::printf("  SetMotor to box   median %.3f ms, 95%% %.3f ms, max %.3f ms\n\n", fast.medianMs, fast.p95Ms,
                 fast.maxMs);
@@ -128,13 +143,15 @@ int main()
     emulator.setPacing(true);
     const double wireC1 = 1000.0 / (3 * byteMs);
     const double wireC5 = 1000.0 / (5 * byteMs);
-    const double pacedC1 = rate(inputs, &failures[2]);
-    const double pacedC5 = rate(analog, &failures[3]);
+    const Rate pacedC1 = rate(inputs);
+    const Rate pacedC5 = rate(analog);
     std::printf("With 9600-baud pacing (target >= 90%% of the wire limit):\n");
-    std::printf("  GetInputs (C1)    %8.1f exchanges/s = %5.1f%% of %.1f/s  (%d failed)\n", pacedC1,
-                100.0 * pacedC1 / wireC1, wireC1, failures[2]);
-    std::printf("  GetAnalog (C5)    %8.1f exchanges/s = %5.1f%% of %.1f/s  (%d failed)\n", pacedC5,
-                100.0 * pacedC5 / wireC5, wireC5, failures[3]);
+    std::printf("  GetInputs (C1)    median %6.1f/s = %5.1f%%, best %6.1f/s = %5.1f%% of %.1f/s  (%d failed)\n",
+                pacedC1.median, 100.0 * pacedC1.median / wireC1, pacedC1.best, 100.0 * pacedC1.best / wireC1, wireC1,
+                pacedC1.failures);
+    std::printf("  GetAnalog (C5)    median %6.1f/s = %5.1f%%, best %6.1f/s = %5.1f%% of %.1f/s  (%d failed)\n",
+                pacedC5.median, 100.0 * pacedC5.median / wireC5, pacedC5.best, 100.0 * pacedC5.best / wireC5, wireC5,
+                pacedC5.failures);
     const Latency paced = setMotorLatency(block, mutex, taken, lastTaken, lastMotors);
     const double frameMs = 2 * byteMs;
     std::printf("  SetMotor to wire  median %.3f ms, 95%% %.3f ms, max %.3f ms"
