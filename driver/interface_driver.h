@@ -23,7 +23,8 @@ inline constexpr int32_t IF_ERROR = 131071;  // 0x1FFFF
 
 // Opens the interface on [port], a zero-terminated 8-bit text ("COM1" … "COM4" in
 // any letter case, "SIM", or a device path). Returns IF_ERROR when the interface did
-// not open or one is already open; any other value means it is open.
+// not open or one is already open (one whose device has gone, such as an unplugged
+// adapter, is replaced); any other value means it is open.
 int32_t OpenInterface(InterfaceBlock* block, const char* port);
 
 // Closes the interface. Harmless while none is open. The result means nothing.
