@@ -33,14 +33,16 @@ EditorSource::EditorSource(QPlainTextEdit& editor)
 int EditorSource::lineCount()
 {
     if (!m_valid)
-        rebuild();
-    return int(m_lines.size());
+        rebuild(false);
+    return int(m_lines.size()) + m_uncounted;
 }
 
 QString EditorSource::line(int index)
 {
     if (!m_valid)
-        rebuild();
+        rebuild(false);
+    if (index >= m_lines.size() && m_uncounted > 0)
+        rebuild(true);
     if (index < 0 || index >= m_lines.size())
         return {};
     return m_lines.at(index);
@@ -48,8 +50,8 @@ QString EditorSource::line(int index)
 
 QStringList EditorSource::lines()
 {
-    if (!m_valid)
-        rebuild();
+    if (!m_valid || m_uncounted > 0)
+        rebuild(true);
     return m_lines;
 }
 
@@ -87,17 +89,23 @@ void EditorSource::invalidate()
     markChanged();
 }
 
-void EditorSource::rebuild()
+void EditorSource::rebuild(bool all)
 {
     QTextDocument* document = m_editor.document();
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
     m_lines.clear();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    m_uncounted = 0;
+    const QTextBlock last = document->lastBlock();
+    // The empty line after a final line break is no program line.
+    const int typedLines = document->blockCount() - (last.text().isEmpty() ? 1 : 0);
+    for (QTextBlock block = document->begin(); block.isValid() && block.blockNumber() < typedLines;
+         block = block.next()) {
+        if (!all && m_lines.size() >= kExactLines) {
+            m_uncounted = typedLines - block.blockNumber();
+            break;
+        }
         const QString text = block.text();
         if (text.isEmpty()) {
-            // The empty line after a final line break is no program line.
-            if (!block.next().isValid())
-                break;
             m_lines.append(QString());
             continue;
         }

@@ -27,8 +27,16 @@ QString fromPaneText(QString text);
 // until the text, the pane's size or its font changes; every such change also moves
 // revision(), so a running program sees edits at its next line, and running costs no
 // text layout per executed line.
+//
+// A program has at most 255 lines. Of a longer text only the first kExactLines lines
+// are laid out for running it; lineCount() then counts each further typed line once,
+// which is fewer than the pane displays if some of them wrap but never fewer than
+// kExactLines, so the text is still too long to run. This keeps a text of several
+// megabytes from holding the window while every line of it is laid out.
 class EditorSource final : public QObject, public ProgramSource {
 public:
+    static constexpr int kExactLines = 256;
+
     // [editor] must outlive the source.
     explicit EditorSource(QPlainTextEdit& editor);
 
@@ -46,11 +54,14 @@ protected:
 
 private:
     void invalidate();
-    void rebuild();
+    // Works out the displayed lines: all of them, or the first kExactLines or so.
+    void rebuild(bool all);
 
     QPlainTextEdit& m_editor;
     QStringList m_lines;
     bool m_valid = false;
+    // Typed lines after m_lines that were not laid out (0 when m_lines is complete).
+    int m_uncounted = 0;
 };
 
 }  // namespace kelvor

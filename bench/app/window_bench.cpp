@@ -4,9 +4,11 @@
 //   - the same loop with tracing on, where every iteration writes protocol lines;
 //   - processor use during a 10-second DELAY and how exactly a DELAY of n ms ends;
 //   - the motor refresh period during waits and during a loop that never waits;
-//   - start-up of the real program to its first painted window, and its idle memory.
+//   - start-up of the real program to its first painted window, and its idle memory;
+//   - a text of several megabytes in the editor.
 // Run: cmake --build <dir> --target bench_window
 
+#include "app/window/editor_source.h"
 #include "app/window/fischer_main.h"
 #include "app/window/protocol_pane.h"
 #include "driver/driver.h"
@@ -199,6 +201,26 @@ public:
         m_window->layer().setObserver(nullptr);
     }
 
+    // A program file of several megabytes: how long the editor takes it, and how long
+    // "&Start" then takes to find it too long to run.
+    void bigFile()
+    {
+        std::printf("\n== A text of 300000 lines (about 9 MB) ==\n");
+        QStringList lines;
+        for (int i = 0; i < 300000; ++i)
+            lines << QStringLiteral("MOTOR 1 LINKS  # und weiter %1").arg(i);
+        Clock::time_point start = Clock::now();
+        m_window->program().setLines(lines);
+        std::printf("into the editor: %.0f ms\n", msSince(start));
+        start = Clock::now();
+        QTest::mouseClick(m_start, Qt::LeftButton);
+        std::printf("\"&Start\" until it is refused as too long: %.0f ms\n", msSince(start));
+        start = Clock::now();
+        const qsizetype all = m_window->program().lines().size();
+        std::printf("all %lld displayed lines, as for saving: %.0f ms\n", static_cast<long long>(all), msSince(start));
+        m_editor->clear();
+    }
+
     static void report(const char* what, const std::vector<double>& ticks)
     {
         std::vector<double> periods;
@@ -273,7 +295,7 @@ void startUp(const QString& binary)
 
 }  // namespace
 
-// Arguments name the parts to run (startup, loop, traced, delay, refresh); none: all.
+// Arguments name the parts to run (startup, loop, traced, delay, refresh, bigfile); none: all.
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -281,7 +303,7 @@ int main(int argc, char* argv[])
     const QString runner = QStringLiteral(KELVOR_RUN_BINARY);
     QStringList parts = QCoreApplication::arguments().mid(1);
     if (parts.isEmpty())
-        parts = {"startup", "loop", "traced", "delay", "refresh"};
+        parts = {"startup", "loop", "traced", "delay", "refresh", "bigfile"};
     if (parts.contains("startup"))
         startUp(kelvor);
     Bench bench;
@@ -291,6 +313,8 @@ int main(int argc, char* argv[])
         bench.delays();
     if (parts.contains("refresh"))
         bench.refresh();
+    if (parts.contains("bigfile"))
+        bench.bigFile();
     // Last: the long protocol it leaves costs time to empty at the next start.
     if (parts.contains("traced"))
         bench.tracedLoop(runner);

@@ -57,6 +57,24 @@ TEST_F(WindowTest, LongLinesWrapIntoSeveralProgramLines)
     EXPECT_GT(window->program().lineCount(), before);
 }
 
+TEST_F(WindowTest, TextFarTooLongToRunIsLaidOutOnlyWhenAllLinesAreNeeded)
+{
+    makeWindow();
+    QStringList typed;
+    for (int i = 0; i < 300; ++i)
+        typed << (i < 290 ? QStringLiteral("INC Z1 %1").arg(i) : QString(80, u'x'));
+    window->program().setLines(typed);
+    EXPECT_GE(window->program().lineCount(), EditorSource::kExactLines);
+    EXPECT_EQ(window->program().line(0), "INC Z1 0");
+    EXPECT_EQ(window->program().line(255), "INC Z1 255");
+    const QStringList all = window->program().lines();
+    EXPECT_GT(all.size(), 300);
+    EXPECT_EQ(all.first(), "INC Z1 0");
+    EXPECT_EQ(window->program().lineCount(), all.size());
+    click("BStart");
+    EXPECT_EQ(window->state().Zaehler[1], 0);
+}
+
 TEST_F(WindowTest, EveryEditMovesTheRevisionAndReadingDoesNot)
 {
     makeWindow();
