@@ -33,20 +33,25 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                  QStringLiteral("[DATEI.ffl]"));
 
     CommandLine result;
-    if (!parser.parse(arguments)) {
-        result.action = CommandLine::Action::Error;
-        result.text = parser.errorText();
-        return result;
-    }
+    const bool parsed = parser.parse(arguments);
+    // --help and --version answer even beside options the parser does not know (those
+    // of Qt itself, for example, before the application object has taken them).
     if (parser.isSet(help)) {
         result.action = CommandLine::Action::Help;
         result.text = parser.helpText();
+        // Without an application object the parser does not know the program's name.
+        result.text.replace(QStringLiteral("<executable_name>"), QStringLiteral("kelvor"));
         return result;
     }
     if (parser.isSet(version)) {
         result.action = CommandLine::Action::Version;
         result.text = QStringLiteral("%1 %2").arg(QCoreApplication::applicationName(),
                                                   QCoreApplication::applicationVersion());
+        return result;
+    }
+    if (!parsed) {
+        result.action = CommandLine::Action::Error;
+        result.text = parser.errorText();
         return result;
     }
     result.simulate = parser.isSet(simulate);

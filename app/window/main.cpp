@@ -31,28 +31,48 @@ protected:
     }
 };
 
-}  // namespace
-
-int main(int argc, char* argv[])
+// Prints what --help, --version or a faulty command line asks for; false when the
+// program is to run.
+bool answerCommandLine(const kelvor::CommandLine& command, int* status)
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(kelvor::kApplicationTitle);
-    QCoreApplication::setApplicationVersion(QStringLiteral(KELVOR_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("kelvor"));
-
-    const kelvor::CommandLine command = kelvor::parseCommandLine(QCoreApplication::arguments());
     switch (command.action) {
     case kelvor::CommandLine::Action::Help:
     case kelvor::CommandLine::Action::Version:
         std::fputs(qPrintable(command.text + u'\n'), stdout);
-        return 0;
+        *status = 0;
+        return true;
     case kelvor::CommandLine::Action::Error:
         std::fprintf(stderr, "kelvor: %s\n", qPrintable(command.text));
         std::fputs("Aufruf: kelvor [--simulate] [--port COMn=GERÄT]... [DATEI.ffl]  (kelvor --help)\n", stderr);
-        return 2;
+        *status = 2;
+        return true;
     case kelvor::CommandLine::Action::Run:
         break;
     }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setApplicationName(kelvor::kApplicationTitle);
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELVOR_VERSION));
+    // --help and --version work without a display: they are answered before the
+    // application object connects to one.
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw.append(QString::fromLocal8Bit(argv[i]));
+    const kelvor::CommandLine early = kelvor::parseCommandLine(raw);
+    int status = 0;
+    if (early.action != kelvor::CommandLine::Action::Error && answerCommandLine(early, &status))
+        return status;
+
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelvor"));
+    const kelvor::CommandLine command = kelvor::parseCommandLine(QCoreApplication::arguments());
+    if (answerCommandLine(command, &status))
+        return status;
 
     kelvor::driver::SimulatedBox box;
     kelvor::driver::Driver driver(box);
