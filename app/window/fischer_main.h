@@ -62,8 +62,9 @@ struct WindowSeams {
 //
 // Everything runs on the one GUI thread. A running program serves window events inside
 // its waits and reads, so every handler here may run nested inside a run, a second
-// "&Start" included. No handler lets an exception out: an error that ends a handler is
-// shown in the error box and the application goes on.
+// "&Start" included. No exception reaches the event loop: an error that ends a handler
+// run by a click, menu item or timer is shown in the error box and the application
+// goes on. Called directly, a handler throws like the code it runs.
 class TFischerMain : public QMainWindow, private InterpreterHost {
     Q_OBJECT
 public:
@@ -73,6 +74,8 @@ public:
     explicit TFischerMain(driver::Driver& driver, const Seams& seams = {}, QWidget* parent = nullptr);
     ~TFischerMain() override;
 
+    // The shared run state, the device layer, the interpreter, the editor as program
+    // and the protocol pane, for the start-up code, tests and benchmarks.
     RunState& state() { return m_state; }
     InterfaceLayer& layer() { return *m_layer; }
     Interpreter& interpreter() { return *m_interpreter; }
@@ -97,31 +100,57 @@ public:
     void init(const QString& port) override;
 
 public slots:
+    // The window has been made: the analog captions and the motor table get their
+    // first values.
     void FormCreate();
+    // The window is shown: the input indicator table is filled.
     void FormShow();
+    // The window closes: motors off, interface closed, and every running program ends
+    // at its next line or wait.
     void FormClose();
+    // "&Ende" and "&Beenden": closes the window as its close box does.
     void Beenden1Click();
+    // "&Start" and "&Starten": runs the program; a second click inside a wait runs it
+    // nested.
     void BStartClick();
+    // The help commands: set the help page (1, 2, 3) and show the help window modally.
     void Befehle1Click();
     void Programm2Click();
     void Info1Click();
+    // The protocol changed or the protocol pane got the focus: its caret goes to the start.
     void MemoFehlerChange();
     void MemoFehlerEnter();
+    // The editor got the focus: its caret goes to the start of the program.
     void MemoEingabeEnter();
+    // Motor refresh: motors 1 to 4 get their stored commands, open interface or not.
     void Timer1Timer();
+    // Input display: "Ready" shows whether the interface answered, E1 to E8 which
+    // inputs are closed.
     void Timer2Timer();
+    // Analog display: "AnalogX = " and "AnalogY = " with the two readings.
     void Timer3Timer();
+    // The motor buttons: the motor numbered in ComboBox2 turns left, right or stops.
     void BMotorlinksClick();
     void BMotorrechtsClick();
     void BMotorStoppClick();
+    // "alle Motorn &aus": every stored motor command becomes 0; the next refresh sends it.
     void BalleMausClick();
+    // "N&OT aus": beeps, switches every motor off and closes the interface.
     void BMotorausClick();
+    // "Anzeige": switches the input and analog displays on or off.
     void BTimer2Click();
+    // "Abbr&uch": toggles the abort flag that BIS ABBRUCH tests.
     void BBreakClick();
+    // "test" (never enabled): toggles the trace flag.
     void BtestClick();
+    // "Init": opens the interface on the port typed or chosen in ComboBox1.
     void BInitClick();
+    // "&Neu": empties the editor and the protocol.
     void Neu1Click();
+    // "&Laden": replaces the editor's text by a program file's lines; a failure keeps
+    // the text.
     void Laden1Click();
+    // "S&peichern": writes the editor's lines to a program file, all or nothing.
     void Speichern1Click();
 
 signals:
