@@ -87,7 +87,8 @@ public:
         m_driver.ports().simulateAll();
         m_window = std::make_unique<TFischerMain>(m_driver);
         m_window->show();
-        QTest::qWaitForWindowExposed(m_window.get());
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            std::printf("the window was not shown\n");
         m_editor = m_window->findChild<QPlainTextEdit*>(QStringLiteral("MemoEingabe"));
         m_start = m_window->findChild<QPushButton*>(QStringLiteral("BStart"));
     }

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"unknown_option", {"--bogus"}, Action::Error, false, {}, {}},
                       Row{"help", {"--help"}, Action::Help, false, {}, {}},
                       Row{"version", {"--version"}, Action::Version, false, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CommandLineHelp, NamesEveryOption)
 {

@@ -133,10 +133,12 @@ TEST_F(WindowTest, PlacesEveryComponentOfTheLayoutTable)
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->parentWidget()->objectName(), row.parent);
         EXPECT_EQ(widget->pos(), QPoint(row.x, row.y));
-        if (row.width >= 0)
+        if (row.width >= 0) {
             EXPECT_EQ(widget->size(), QSize(row.width, row.height));
-        if (row.caption)
+        }
+        if (row.caption) {
             EXPECT_EQ(captionOf(widget), QString::fromUtf8(row.caption));
+        }
     }
 }
 
@@ -219,8 +221,9 @@ TEST_F(WindowTest, OnlyThePanesAreInTheTabChain)
 {
     makeWindow();
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w))
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w)) {
             EXPECT_FALSE(w->focusPolicy() & Qt::TabFocus) << qPrintable(w->objectName());
+        }
     }
     auto* editor = find<QPlainTextEdit>("MemoEingabe");
     auto* protocolPane = find<QPlainTextEdit>("MemoFehler");

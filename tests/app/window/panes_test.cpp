@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SourceRow{"two_final_breaks", "BEEP\n\n", {"BEEP", ""}},
                       SourceRow{"no_final_break", "BEEP\nDELAY 5", {"BEEP", "DELAY 5"}},
                       SourceRow{"blanks_kept", " INFOS  \n  ", {" INFOS  ", "  "}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WindowTest, LongLinesWrapIntoSeveralProgramLines)
 {
