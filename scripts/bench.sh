@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Kelvor and runs every benchmark; each prints its figures. Not part of the
+# tests: figures on a shared machine vary, so nothing here passes or fails on time.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+"$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+for target in bench_interpreter bench_driver bench_files bench_window; do
+    echo "== $target"
+    cmake --build "$build" --target "$target"
+done
