@@ -5,7 +5,8 @@
 #include "driver/interface_driver.h"
 #include "driver/simulated_box.h"
 
-#include <QtCore/QElapsedTimer>
+#include "emulator_process.h"
+
 #include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
@@ -17,55 +18,12 @@ using driver::Driver;
 using driver::PortTarget;
 using driver::SimulatedBox;
 
-// The emulator program with its output read line by line.
-class EmulatorProgram {
-public:
-    explicit EmulatorProgram(const QStringList& arguments = {})
-    {
-        m_process.start(QStringLiteral(KELVOR_BOX_EMULATOR), arguments);
-    }
-    ~EmulatorProgram()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-
-    void send(const QByteArray& commands) { m_process.write(commands); }
-
-    // The next output line that starts with [start]; the lines before it are skipped.
-    QString waitForLine(const QString& start, int timeoutMs = 3000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        for (;;) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                m_seen << line;
-                if (line.startsWith(start))
-                    return line;
-            }
-            const int left = timeoutMs - int(timer.elapsed());
-            if (left <= 0 || !m_process.waitForReadyRead(left))
-                return QString();
-        }
-    }
-    // Waits until every command sent so far has been carried out.
-    bool sync() { return !(send("status\n"), waitForLine(QStringLiteral("motors"))).isEmpty(); }
-
-    QStringList seen() const { return m_seen; }
-    QProcess& process() { return m_process; }
-
-private:
-    QProcess m_process;
-    QStringList m_seen;
-};
+using EmulatorProgram = test::EmulatorProcess;
 
 TEST(EmulatorProgram, ServesTheDriverAndTakesCommands)
 {
     EmulatorProgram emulator({QStringLiteral("--inputs"), QStringLiteral("0x80")});
-    const QString path = emulator.waitForLine(QStringLiteral("/dev/"));
+    const QString path = emulator.path();
     ASSERT_FALSE(path.isEmpty()) << emulator.process().readAllStandardError().toStdString();
 
     SimulatedBox simulated;

@@ -1,6 +1,7 @@
 // kelvor-run on a serial port: the box emulator program stands in for the box.
 
-#include <QtCore/QElapsedTimer>
+#include "emulator_process.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -16,48 +17,7 @@
 
 namespace {
 
-// The emulator program; its output is read line by line.
-class Emulator {
-public:
-    explicit Emulator(const QStringList& arguments = {})
-    {
-        m_process.start(QStringLiteral(KELVOR_BOX_EMULATOR), arguments);
-        m_path = waitForLine(QStringLiteral("/dev/"));
-    }
-    ~Emulator()
-    {
-        m_process.write("quit\n");
-        if (!m_process.waitForFinished(2000))
-            m_process.kill();
-    }
-    QString path() const { return m_path; }
-    void send(const QByteArray& command) { m_process.write(command); }
-
-    // The next line starting with [start]; lines before it are kept in seen().
-    QString waitForLine(const QString& start, int timeoutMs = 5000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        for (;;) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                m_seen << line;
-                if (line.startsWith(start))
-                    return line;
-            }
-            const int left = timeoutMs - int(timer.elapsed());
-            if (left <= 0 || !m_process.waitForReadyRead(left))
-                return QString();
-        }
-    }
-    // Every motor line seen so far.
-    QStringList motorLines() const { return m_seen.filter(QRegularExpression(QStringLiteral("^motor "))); }
-
-private:
-    QProcess m_process;
-    QString m_path;
-    QStringList m_seen;
-};
+using Emulator = kelvor::test::EmulatorProcess;
 
 struct RunResult {
     int status = -1;
