@@ -24,6 +24,7 @@ QMessageBox::Icon qtIcon(BoxIcon icon)
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& start)
 {
     QFileDialog dialog(parent);
+    dialog.setObjectName(mode == QFileDialog::AcceptOpen ? QStringLiteral("OpenDialog1") : QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(mode);
     // The open dialog takes a name that does not exist: opening it then reports the error.
     dialog.setFileMode(QFileDialog::AnyFile);

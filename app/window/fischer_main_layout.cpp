@@ -175,6 +175,8 @@ QComboBox* comboBox(QWidget* parent, const char* name, const QRect& place, const
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(items);
+    // The item that matches the text is the current one, so the list opens on it.
+    box->setCurrentIndex(int(items.indexOf(text)));
     box->setEditText(text);
     box->setGeometry(place);
     // Typing into it needs the focus; the Tab key passes it by.

@@ -34,7 +34,16 @@ TEST_F(WindowTest, StartsWithCaptionProtocolRedMarksAndTimers)
     EXPECT_EQ(find<QLabel>("LabelY")->text(), "Analog Y =");
     EXPECT_EQ(find<QLabel>("LReady")->text(), "Ready");
     EXPECT_EQ(find<QComboBox>("ComboBox1")->currentText(), "Com4");
+    EXPECT_EQ(find<QComboBox>("ComboBox1")->currentIndex(), 3);
     EXPECT_EQ(find<QComboBox>("ComboBox2")->currentText(), "1");
+    const std::pair<const char*, QStringList> lists[] = {{"ComboBox1", {"Com1", "Com2", "Com3", "Com4"}},
+                                                         {"ComboBox2", {"1", "2", "3", "4"}}};
+    for (const auto& [name, expected] : lists) {
+        QStringList items;
+        for (int i = 0; i < find<QComboBox>(name)->count(); ++i)
+            items.append(find<QComboBox>(name)->itemText(i));
+        EXPECT_EQ(items, expected) << name;
+    }
     EXPECT_FALSE(find<QPushButton>("Btest")->isEnabled());
     EXPECT_EQ(window->state().MotorZustand, (MotorTable{0, 0, 0, 0, 0}));
 
