@@ -25,6 +25,13 @@ Tinfo::Tinfo(const uint8_t& hilfeSeite, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientSize);
     setSizeGripEnabled(false);
+    // MS Sans Serif at 8 points where it exists, else a sans-serif face of similar width.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Helvetica")});
+    font.setPointSize(8);
+    setFont(font);
     // Placing it explicitly also keeps QDialog from centring it over the main window.
     move(kPosition);
 

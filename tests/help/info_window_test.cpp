@@ -75,6 +75,7 @@ TEST_F(InfoWindow, FixedDialogFrameAndPlace)
     EXPECT_EQ(m->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(m->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(m->font().pointSize(), 8);
 }
 
 TEST_F(InfoWindow, EmptyUntilAPageIsChosen)
