@@ -155,12 +155,14 @@ void TFischerMain::setMotorRefreshInterval(uint32_t ms)
 // A Qt timer with period 0 would tick without pause; here 0 means no ticks at all.
 void TFischerMain::applyTimer1()
 {
+    const int ms = int(std::min<uint32_t>(m_timer1Interval, INT_MAX));
     if (m_timer1Enabled && m_timer1Interval != 0) {
-        const int ms = int(std::min<uint32_t>(m_timer1Interval, INT_MAX));
         if (Timer1->interval() != ms || !Timer1->isActive())
             Timer1->start(ms);
     } else {
+        // Stopped first: a running timer would restart at once with the new period.
         Timer1->stop();
+        Timer1->setInterval(ms);
     }
 }
 

@@ -184,6 +184,7 @@ TEST_F(WindowTest, ProgramCommandsReachTheWindow)
     EXPECT_EQ(boxes.shown[0].text, "Variable 3 hat den Wert 42");
     // A period of 0 stops the refresh, and a successful opening does not start it.
     EXPECT_FALSE(timer("Timer1")->isActive());
+    EXPECT_EQ(timer("Timer1")->interval(), 0);
     window->init("COM1");
     EXPECT_FALSE(timer("Timer1")->isActive());
     setProgram("INTERVAL 250");
