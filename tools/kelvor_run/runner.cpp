@@ -260,8 +260,10 @@ Options:
   --simulate           COM1 to COM4 lead to the simulated box (the default).
   --help               shows this text.
 
-Escape is never pressed, so a wait of 2^31 ms or more (DELAY with a negative
-counter) does not end.
+Escape is never pressed, so in real time a wait of 2^31 ms or more (DELAY with
+a negative counter) does not end. With --virtual-time the clock jumps on and
+such a wait ends too, except a wait of 4294967295 ms (a counter holding -1),
+which only Escape could end.
 
 Exit status: 0 when the run ends normally; 1 on a number conversion error
 (standard error then shows "error: " and the error box text); 2 when the file
