@@ -118,6 +118,13 @@ public:
 
 class WindowTest : public ::testing::Test {
 protected:
+    WindowTest() = default;
+    // [boxClock] replaces the simulated box's own clock (its watchdog).
+    explicit WindowTest(driver::SimulatedBox::Clock boxClock)
+        : box(std::move(boxClock))
+    {
+    }
+
     void SetUp() override { driver.ports().simulateAll(); }
 
     void TearDown() override
