@@ -45,6 +45,14 @@ void setCaption(QLabel* label, const QString& caption)
     label->adjustSize();
 }
 
+// Puts [pane]'s caret at the start of its text.
+void caretToStart(QPlainTextEdit* pane)
+{
+    QTextCursor caret = pane->textCursor();
+    caret.setPosition(0);
+    pane->setTextCursor(caret);
+}
+
 // Switches [timer] on when it is off and off when it is on.
 void toggle(QTimer* timer)
 {
@@ -97,8 +105,7 @@ TFischerMain::TFischerMain(driver::Driver& driver, const Seams& seams, QWidget* 
     m_protocol = std::make_unique<ProtocolPane>(*MemoFehler);
     m_interpreter = std::make_unique<Interpreter>(m_state, *m_layer, *m_program, *m_protocol,
                                                   static_cast<InterpreterHost&>(*this));
-    m_protocol->append(QStringLiteral("Fehlermeldungen:"));
-    m_protocol->flush();
+    startProtocol();
     connect(MemoFehler, &QPlainTextEdit::textChanged, this, &TFischerMain::MemoFehlerChange);
     MemoEingabe->installEventFilter(this);
     MemoFehler->installEventFilter(this);
@@ -112,6 +119,12 @@ TFischerMain::~TFischerMain()
     m_interpreter.reset();
     m_protocol.reset();
     m_program.reset();
+}
+
+void TFischerMain::startProtocol()
+{
+    m_protocol->append(QStringLiteral("Fehlermeldungen:"));
+    m_protocol->flush();
 }
 
 // --- Handlers that reach the outside world through the seams. ---
@@ -306,25 +319,19 @@ void TFischerMain::Info1Click()
 
 void TFischerMain::MemoFehlerChange()
 {
-    QTextCursor caret = MemoFehler->textCursor();
-    if (caret.position() == 0 && !caret.hasSelection())
-        return;
-    caret.setPosition(0);
-    MemoFehler->setTextCursor(caret);
+    const QTextCursor caret = MemoFehler->textCursor();
+    if (caret.position() != 0 || caret.hasSelection())
+        caretToStart(MemoFehler);
 }
 
 void TFischerMain::MemoFehlerEnter()
 {
-    QTextCursor caret = MemoFehler->textCursor();
-    caret.setPosition(0);
-    MemoFehler->setTextCursor(caret);
+    caretToStart(MemoFehler);
 }
 
 void TFischerMain::MemoEingabeEnter()
 {
-    QTextCursor caret = MemoEingabe->textCursor();
-    caret.setPosition(0);
-    MemoEingabe->setTextCursor(caret);
+    caretToStart(MemoEingabe);
 }
 
 bool TFischerMain::eventFilter(QObject* watched, QEvent* event)
@@ -357,9 +364,9 @@ void TFischerMain::Timer2Timer()
         setColour(LReady, colourFromBgr(kNoAnswerColour));
         return;
     }
-    setColour(LReady, colourFromBgr(clLime));
-    const uint32_t low = uint32_t(word) & 0xFFu;
     const QColor lit = colourFromBgr(clLime);
+    setColour(LReady, lit);
+    const uint32_t low = uint32_t(word) & 0xFFu;
     const QColor open = buttonFace();
     for (int k = 1; k <= 16; ++k) {
         if (EingangLabels[k])
@@ -438,8 +445,7 @@ void TFischerMain::Neu1Click()
 {
     MemoEingabe->clear();
     m_protocol->clear();
-    m_protocol->append(QStringLiteral("Fehlermeldungen:"));
-    m_protocol->flush();
+    startProtocol();
 }
 
 void TFischerMain::Laden1Click()

@@ -183,6 +183,8 @@ private:
     void motorButton(uint8_t code);
     void applyTimer1();
     void centreOnScreen();
+    // Puts the protocol's title into the empty protocol pane.
+    void startProtocol();
 
     driver::Driver& m_driver;
     RunState m_state;
