@@ -226,7 +226,7 @@ void SimulatedBoxWindow::refresh()
             statePalette.setColor(QPalette::WindowText, textColour);
             state->setPalette(statePalette);
         }
-        m_motorStates[m - 1]->setToolTip(QStringLiteral("Befehl: %1").arg(kMotorTexts[command]));
+        state->setToolTip(QStringLiteral("Befehl: %1").arg(kMotorTexts[command]));
         anyRunning = anyRunning || output != 0;
     }
 
@@ -283,23 +283,33 @@ void SimulatedBoxWindow::setLatchMode(bool latch)
     m_latch->setChecked(latch);
 }
 
-void SimulatedBoxWindow::onSwitchPushed(int input, bool latch)
+void SimulatedBoxWindow::press(uint8_t& held, int input, bool latch)
 {
-    if (latch || latchMode()) {
-        m_heldByMouse &= uint8_t(~bit(input));
+    if (latch) {
+        held &= uint8_t(~bit(input));
         m_box.setInput(input, !(m_box.inputs() & bit(input)));
         return;
     }
-    m_heldByMouse |= bit(input);
+    held |= bit(input);
     m_box.setInput(input, true);
+}
+
+void SimulatedBoxWindow::release(uint8_t& held, int input)
+{
+    if (!(held & bit(input)))
+        return;
+    held &= uint8_t(~bit(input));
+    m_box.setInput(input, false);
+}
+
+void SimulatedBoxWindow::onSwitchPushed(int input, bool latch)
+{
+    press(m_heldByMouse, input, latch || latchMode());
 }
 
 void SimulatedBoxWindow::onSwitchReleased(int input)
 {
-    if (!(m_heldByMouse & bit(input)))
-        return;
-    m_heldByMouse &= uint8_t(~bit(input));
-    m_box.setInput(input, false);
+    release(m_heldByMouse, input);
 }
 
 int SimulatedBoxWindow::inputForKey(const QKeyEvent* event)
@@ -318,15 +328,8 @@ void SimulatedBoxWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (event->isAutoRepeat())
-        return;
-    if (latchMode()) {
-        m_heldByKey &= uint8_t(~bit(input));
-        m_box.setInput(input, !(m_box.inputs() & bit(input)));
-        return;
-    }
-    m_heldByKey |= bit(input);
-    m_box.setInput(input, true);
+    if (!event->isAutoRepeat())
+        press(m_heldByKey, input, latchMode());
 }
 
 void SimulatedBoxWindow::keyReleaseEvent(QKeyEvent* event)
@@ -337,10 +340,8 @@ void SimulatedBoxWindow::keyReleaseEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (event->isAutoRepeat() || !(m_heldByKey & bit(input)))
-        return;
-    m_heldByKey &= uint8_t(~bit(input));
-    m_box.setInput(input, false);
+    if (!event->isAutoRepeat())
+        release(m_heldByKey, input);
 }
 
 bool SimulatedBoxWindow::event(QEvent* event)

@@ -66,6 +66,10 @@ private:
     void buildMotors(QWidget* box);
     void buildInputs(QWidget* box);
     void buildAnalog(QWidget* box);
+    // An input pushed by the mouse or a key, whose holds are in [held]: latching
+    // toggles it, otherwise it closes until release() lets go of it.
+    void press(uint8_t& held, int input, bool latch);
+    void release(uint8_t& held, int input);
     void onSwitchPushed(int input, bool latch);
     void onSwitchReleased(int input);
     void releaseHeld();
