@@ -33,6 +33,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                  QStringLiteral("[DATEI.ffl]"));
 
     CommandLine result;
+    auto error = [&result](const QString& text) {
+        result.action = CommandLine::Action::Error;
+        result.text = text;
+        return result;
+    };
     const bool parsed = parser.parse(arguments);
     // --help and --version answer even beside options the parser does not know (those
     // of Qt itself, for example, before the application object has taken them).
@@ -49,29 +54,21 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                                   QCoreApplication::applicationVersion());
         return result;
     }
-    if (!parsed) {
-        result.action = CommandLine::Action::Error;
-        result.text = parser.errorText();
-        return result;
-    }
+    if (!parsed)
+        return error(parser.errorText());
     result.simulate = parser.isSet(simulate);
     for (const QString& mapping : parser.values(port)) {
         driver::PortMap probe;
         if (!probe.parseMapping(mapping)) {
-            result.action = CommandLine::Action::Error;
-            result.text = QStringLiteral("Ungültige Angabe für --port: „%1“ (erwartet wird z. B. "
+            return error(QStringLiteral("Ungültige Angabe für --port: „%1“ (erwartet wird z. B. "
                                          "COM1=/dev/ttyUSB0 oder COM1=SIM)")
-                              .arg(mapping);
-            return result;
+                             .arg(mapping));
         }
         result.portMappings.append(mapping);
     }
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        result.action = CommandLine::Action::Error;
-        result.text = QStringLiteral("Es kann nur eine Programmdatei geladen werden, nicht %1.").arg(files.size());
-        return result;
-    }
+    if (files.size() > 1)
+        return error(QStringLiteral("Es kann nur eine Programmdatei geladen werden, nicht %1.").arg(files.size()));
     result.file = files.value(0);
     return result;
 }
