@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include <grp.h>
@@ -234,21 +235,35 @@ TEST(FileErrorMessages, FromErrno)
 
 // --- Failures of real files -------------------------------------------------------
 
-TEST_F(ProgramFiles, ReadFailures)
+// A file, a folder and a FIFO in the way of the names in kBlockedNames.
+class BlockedPlaces : public ProgramFiles {
+protected:
+    void SetUp() override
+    {
+        ProgramFiles::SetUp();
+        writeBytes(path(QStringLiteral("datei.ffl")), "A\r\n");
+        QDir(dir()).mkdir(QStringLiteral("ordner.ffl"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.ffl"))).constData(), 0600), 0);
+    }
+};
+
+struct FailureCase {
+    const char* name;
+    const char* message;
+};
+
+// Names that neither reading nor writing can use, and the message each gets.
+const FailureCase kBlockedNames[] = {
+    {"kein_ordner/demo.ffl", "Ungültiger Dateiname"},
+    {"datei.ffl/demo.ffl", "Ungültiger Dateiname"},
+    {"ordner.ffl", "Dateizugriff verweigert"},
+    {"fifo.ffl", "Dateizugriff verweigert"},
+};
+
+TEST_F(BlockedPlaces, ReadFailures)
 {
-    writeBytes(path(QStringLiteral("datei.ffl")), "A\r\n");
-    QDir(dir()).mkdir(QStringLiteral("ordner.ffl"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.ffl"))).constData(), 0600), 0);
-    const struct {
-        const char* name;
-        const char* message;
-    } cases[] = {
-        {"fehlt.ffl", "Datei nicht gefunden"},
-        {"kein_ordner/demo.ffl", "Ungültiger Dateiname"},
-        {"datei.ffl/demo.ffl", "Ungültiger Dateiname"},
-        {"ordner.ffl", "Dateizugriff verweigert"},
-        {"fifo.ffl", "Dateizugriff verweigert"},
-    };
+    std::vector<FailureCase> cases = {{"fehlt.ffl", "Datei nicht gefunden"}};
+    cases.insert(cases.end(), std::begin(kBlockedNames), std::end(kBlockedNames));
     for (const auto& c : cases) {
         QString message;
         EXPECT_NE(errorCodeOf([&] { readProgramFile(path(QString::fromUtf8(c.name))); }, &message), 0) << c.name;
@@ -256,22 +271,10 @@ TEST_F(ProgramFiles, ReadFailures)
     }
 }
 
-TEST_F(ProgramFiles, WriteFailuresLeaveNothingBehind)
+TEST_F(BlockedPlaces, WriteFailuresLeaveNothingBehind)
 {
-    writeBytes(path(QStringLiteral("datei.ffl")), "A\r\n");
-    QDir(dir()).mkdir(QStringLiteral("ordner.ffl"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.ffl"))).constData(), 0600), 0);
     const QStringList before = entries(dir());
-    const struct {
-        const char* name;
-        const char* message;
-    } cases[] = {
-        {"kein_ordner/demo.ffl", "Ungültiger Dateiname"},
-        {"datei.ffl/demo.ffl", "Ungültiger Dateiname"},
-        {"ordner.ffl", "Dateizugriff verweigert"},
-        {"fifo.ffl", "Dateizugriff verweigert"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kBlockedNames) {
         QString message;
         EXPECT_NE(errorCodeOf([&] { writeProgramFile(path(QString::fromUtf8(c.name)), {"BEEP"}); }, &message), 0)
             << c.name;
