@@ -62,7 +62,7 @@ void appendLine(QStringList& lines, const char* bytes, qsizetype size)
         QChar* out = line.data();
         for (const auto* b = c1; b != end; ++b) {
             if (isC1Byte(*b))
-                out[b - begin] = QChar(kCp1252High[*b - 0x80]);
+                out[b - begin] = cp1252ToUnicode(*b);
         }
     }
     lines.append(std::move(line));
@@ -94,10 +94,22 @@ QString unsavableLineMessage(int line, QChar c)
     throwFileError(fileErrorCodeFromErrno(err ? err : EIO));
 }
 
+bool folderExists(const QString& path)
+{
+    return QFileInfo(QFileInfo(path).absolutePath()).isDir();
+}
+
 // A name that was not found: the file is missing, or already its folder.
 [[noreturn]] void throwNotFound(const QString& path)
 {
-    throwFileError(QFileInfo(QFileInfo(path).absolutePath()).isDir() ? kFileNotFound : kPathNotFound);
+    throwFileError(folderExists(path) ? kFileNotFound : kPathNotFound);
+}
+
+// Closes [fd] and reports a failure of the close itself (a delayed write error).
+void closeChecked(int fd)
+{
+    if (::close(fd) != 0 && errno != EINTR)
+        throwErrno(errno);
 }
 
 template <typename Call>
@@ -122,13 +134,12 @@ public:
             ::close(m_fd);
     }
     int get() const { return m_fd; }
-    // Closes now and reports a failure of the close itself (a delayed write error).
+    // Closes now; see closeChecked().
     void close()
     {
         const int fd = m_fd;
         m_fd = -1;
-        if (::close(fd) != 0 && errno != EINTR)
-            throwErrno(errno);
+        closeChecked(fd);
     }
 
 private:
@@ -185,8 +196,7 @@ public:
             throwErrno(errno);
         const int fd = m_fd;
         m_fd = -1;
-        if (::close(fd) != 0 && errno != EINTR)
-            throwErrno(errno);
+        closeChecked(fd);
         if (::rename(m_name.constData(), target.constData()) != 0)
             throwErrno(errno);
         m_renamed = true;
@@ -381,7 +391,7 @@ void writeProgramFile(const QString& path, const QStringList& lines)
             throwErrno(errno);
         permissions = int(st.st_mode & 07777);
     } else if (errno == ENOENT) {
-        if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
+        if (!folderExists(target))
             throwFileError(kPathNotFound);
     } else {
         throwErrno(errno);
