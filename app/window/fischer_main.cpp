@@ -27,16 +27,6 @@ namespace kelvor {
 
 namespace {
 
-void setColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    if (widget->autoFillBackground() && palette.color(QPalette::Window) == colour)
-        return;
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 // Sets [label]'s caption and lets it grow or shrink to it, as a label that sizes
 // itself does.
 void setCaption(QLabel* label, const QString& caption)
@@ -72,6 +62,16 @@ QColor colourFromBgr(uint32_t bgr)
 QColor buttonFace()
 {
     return QApplication::palette().color(QPalette::Button);
+}
+
+void setBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    if (widget->autoFillBackground() && palette.color(QPalette::Window) == colour)
+        return;
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }
 
 TFischerMain::TFischerMain(driver::Driver& driver, const Seams& seams, QWidget* parent)
@@ -361,16 +361,16 @@ void TFischerMain::Timer2Timer()
 {
     const int32_t word = m_layer->IfGetInputs();
     if (word == IF_ERROR) {
-        setColour(LReady, colourFromBgr(kNoAnswerColour));
+        setBackground(LReady, colourFromBgr(kNoAnswerColour));
         return;
     }
     const QColor lit = colourFromBgr(clLime);
-    setColour(LReady, lit);
+    setBackground(LReady, lit);
     const uint32_t low = uint32_t(word) & 0xFFu;
     const QColor open = buttonFace();
     for (int k = 1; k <= 16; ++k) {
         if (EingangLabels[k])
-            setColour(EingangLabels[k], (low & EingangMaske[k]) != 0 ? lit : open);
+            setBackground(EingangLabels[k], (low & EingangMaske[k]) != 0 ? lit : open);
     }
 }
 
@@ -424,19 +424,19 @@ void TFischerMain::BTimer2Click()
 {
     toggle(Timer2);
     toggle(Timer3);
-    setColour(Label4, colourFromBgr(Timer2->isActive() ? clGreen : clRed));
+    setBackground(Label4, colourFromBgr(Timer2->isActive() ? clGreen : clRed));
 }
 
 void TFischerMain::BBreakClick()
 {
     m_state.AbbruchFlag = !m_state.AbbruchFlag;
-    setColour(Label2, colourFromBgr(m_state.AbbruchFlag ? clRed : clGreen));
+    setBackground(Label2, colourFromBgr(m_state.AbbruchFlag ? clRed : clGreen));
 }
 
 void TFischerMain::BtestClick()
 {
     m_state.InfosFlag = !m_state.InfosFlag;
-    setColour(Label3, colourFromBgr(m_state.InfosFlag ? clRed : clGreen));
+    setBackground(Label3, colourFromBgr(m_state.InfosFlag ? clRed : clGreen));
 }
 
 // --- Program files. ---

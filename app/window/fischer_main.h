@@ -44,6 +44,9 @@ inline constexpr uint32_t kNoAnswerColour = 0x000FF8;  // the interface did not 
 inline constexpr uint32_t kPanelColour = 0xE0E0E0;
 // The desktop's button face (clBtnFace).
 QColor buttonFace();
+// Gives [widget] an opaque ground of [colour]; a widget that has it already is left
+// alone, so the display timers cause no palette churn.
+void setBackground(QWidget* widget, const QColor& colour);
 
 // What the main window uses of the outside world. Null entries get the desktop's own.
 struct WindowSeams {

@@ -109,14 +109,6 @@ QFont faceFont(Face face)
     return face == Face::Arial11 ? arialFont(11) : formFont();
 }
 
-void fill(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 QFrame* panel(QWidget* parent, const char* name, const QRect& place, bool bevel)
 {
     auto* frame = new QFrame(parent);
@@ -149,7 +141,7 @@ QLabel* indicator(QWidget* parent, const QString& name, int number, const QStrin
     l->setGeometry(x, 8, 14, 20);
     l->setAlignment(Qt::AlignCenter);
     l->setProperty("tag", number);
-    fill(l, ground);
+    setBackground(l, ground);
     return l;
 }
 
@@ -259,16 +251,16 @@ void TFischerMain::buildLayout()
     for (const MarkRow& row : kMarks) {
         QLabel* mark = label(panel1, row.name, QString(), formFont());
         mark->setGeometry(row.x, row.y, 3, 13);
-        fill(mark, colourFromBgr(clRed));
+        setBackground(mark, colourFromBgr(clRed));
     }
     Label2 = panel1->findChild<QLabel*>(QStringLiteral("Label2"));
     Label3 = panel1->findChild<QLabel*>(QStringLiteral("Label3"));
     Label4 = panel1->findChild<QLabel*>(QStringLiteral("Label4"));
 
     QFrame* panEingabe = panel(panel1, "panEingabe", QRect(10, 220, 295, 36), false);
-    fill(panEingabe, colourFromBgr(kPanelColour));
+    setBackground(panEingabe, colourFromBgr(kPanelColour));
     QFrame* panAusgabe = panel(panel1, "panAusgabe", QRect(10, 278, 295, 36), false);
-    fill(panAusgabe, colourFromBgr(kPanelColour));
+    setBackground(panAusgabe, colourFromBgr(kPanelColour));
     for (int i = 0; i < 16; ++i) {
         const int number = 16 - i;
         const QString two = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
@@ -291,7 +283,7 @@ void TFischerMain::buildLayout()
         motor->setGeometry(kMotorX[i], 320, number == 1 ? 23 : 25, 18);
         motor->setAlignment(Qt::AlignCenter);
         motor->setProperty("tag", number);
-        fill(motor, colourFromBgr(kPanelColour));
+        setBackground(motor, colourFromBgr(kPanelColour));
     }
 }
 
