@@ -12,18 +12,6 @@ const QString kNoTerminator = QStringLiteral("Ein Bedingung muß mit \";\" abges
 const QString kTooManyLoops =
     QStringLiteral("Zuviele geschachtelte Schleifen! Maximal 9 geschachtelte Schleifen möglich!");
 const QString kLoopEnded = QStringLiteral("Ende der Schleife. Abbruchbedingung erfüllt!");
-
-bool compare(int32_t counter, uint8_t comparison, int32_t value)
-{
-    switch (comparison) {
-    case '<':
-        return counter < value;
-    case '>':
-        return counter > value;
-    default:
-        return counter == value;
-    }
-}
 }  // namespace
 
 void Interpreter::Impl::condition(const Decoded& code, uint8_t& index, bool& recognised)
@@ -47,7 +35,7 @@ void Interpreter::Impl::condition(const Decoded& code, uint8_t& index, bool& rec
         return;
     case Op::WennCounter:
         recognised = true;
-        if (!compare(state.Zaehler[code.a], code.b, code.v))
+        if (!detail::comparisonHolds(state.Zaehler[code.a], code.b, code.v))
             block_ueberspringen(index);
         return;
     default:
@@ -128,7 +116,7 @@ void Interpreter::Impl::loopEnd(const Decoded& code, uint8_t& index, bool& recog
         }
         if (code.flags & Decoded::kValueBad)
             raise(index);
-        met = compare(state.Zaehler[code.a], code.b, code.v);
+        met = detail::comparisonHolds(state.Zaehler[code.a], code.b, code.v);
         longTrace = true;
         break;
     default:

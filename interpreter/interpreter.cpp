@@ -142,9 +142,7 @@ void Interpreter::Impl::run()
             if (code.b != 0 && code.flags == 0 && code.a != 0 && loopOpen()) {
                 state.inSchleife = true;
                 recognised = true;
-                const int32_t value = state.Zaehler[code.a];
-                const bool met = code.b == '>' ? value > code.v : code.b == '<' ? value < code.v : value == code.v;
-                if (met)
+                if (detail::comparisonHolds(state.Zaehler[code.a], code.b, code.v))
                     loopEnded(true);
                 else
                     jumpBack(index, true);

@@ -12,6 +12,21 @@
 
 namespace kelvor {
 
+namespace detail {
+// Whether [counter] stands in [comparison] ('<', '>', otherwise '=') to [value].
+inline bool comparisonHolds(int32_t counter, uint8_t comparison, int32_t value)
+{
+    switch (comparison) {
+    case '<':
+        return counter < value;
+    case '>':
+        return counter > value;
+    default:
+        return counter == value;
+    }
+}
+}  // namespace detail
+
 // A decoded line and the texts it may still need, valid while the program source's
 // revision is the one it was decoded at.
 struct LineSlot {
