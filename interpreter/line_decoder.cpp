@@ -56,8 +56,9 @@ uint8_t comparisonOf(const QString& token)
     return token.size() >= 3 && isOperator(token[2]) ? uint8_t(token[2].unicode()) : 0;
 }
 
-// "SOUND", "DELAY Zd" and "ZEIGE WERT Zd": a counter 1–9 for [op], the counter
-// message for digit 0.
+// [op] on the counter that [token] names ("SOUND Zd", "DELAY Zd", "ZEIGE WERT Zd", and
+// the counter of every longer counter command): counter 1–9 in a, the counter message
+// for digit 0, the conversion error for a digit that is no number.
 Decoded counterCommand(Op op, const QString& token, QString* arg)
 {
     const CounterRef ref = counterRef(token);
@@ -71,15 +72,14 @@ Decoded counterCommand(Op op, const QString& token, QString* arg)
 // "SETZE", "INC", "DEC": the digit is converted first; the value only for 1–9.
 Decoded counterArithmetic(Op op, const QString& counter, const QString& value, QString* arg)
 {
-    const CounterRef ref = counterRef(counter);
-    if (!ref.ok)
-        return raises(ref.text, arg);
-    if (ref.digit == 0)
-        return {Op::CounterZero};
+    Decoded code = counterCommand(op, counter, arg);
+    if (code.op != op)
+        return code;
     const Number v = number(value);
     if (!v.ok)
         return raises(value, arg);
-    return {op, uint8_t(ref.digit), 0, 0, v.value};
+    code.v = v.value;
+    return code;
 }
 
 // "WENN": the three condition forms in their order.
@@ -114,12 +114,12 @@ Decoded condition(const Tokens& t, QString* arg)
         const uint8_t comparison = comparisonOf(t[1]);
         if (comparison == 0)
             return {Op::WennNoEffect};
-        const CounterRef ref = counterRef(t[1]);
-        if (!ref.ok)
-            return raises(ref.text, arg);
-        if (ref.digit == 0)
-            return {Op::CounterZero};
-        return {Op::WennCounter, uint8_t(ref.digit), comparison, 0, v.value};
+        Decoded code = counterCommand(Op::WennCounter, t[1], arg);
+        if (code.op == Op::WennCounter) {
+            code.b = comparison;
+            code.v = v.value;
+        }
+        return code;
     }
     return {Op::Unrecognised};
 }
