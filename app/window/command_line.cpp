@@ -61,7 +61,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         driver::PortMap probe;
         if (!probe.parseMapping(mapping)) {
             return error(QStringLiteral("Ungültige Angabe für --port: „%1“ (erwartet wird z. B. "
-                                         "COM1=/dev/ttyUSB0 oder COM1=SIM)")
+                                        "COM1=/dev/ttyUSB0 oder COM1=SIM)")
                              .arg(mapping));
         }
         result.portMappings.append(mapping);
