@@ -60,15 +60,14 @@ void Interpreter::Impl::block_ueberspringen(uint8_t& index)
 void Interpreter::Impl::loopStart(uint8_t index)
 {
     trace(QStringLiteral("Beginne Schleife"));
-    for (int k = 1; k <= 9; ++k) {
-        if (state.Schleife[k] == RunState::kFreeSlot) {
-            state.Schleife[k] = index;
-            trace(QStringLiteral("Schleife[") + QString::number(k) + QStringLiteral("]=")
-                  + QString::number(int(index) + 1));
-            return;
-        }
+    // Nine loops may be open at once.
+    const int k = firstFreeSlot();
+    if (k > 9) {
+        append(kTooManyLoops);
+        return;
     }
-    append(kTooManyLoops);
+    state.Schleife[k] = index;
+    trace(QStringLiteral("Schleife[") + QString::number(k) + QStringLiteral("]=") + QString::number(int(index) + 1));
 }
 
 void Interpreter::Impl::noOpenLoop(uint8_t index)
