@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace kelvor::driver {
@@ -42,6 +43,14 @@ public:
     // The driver then lets a new opening replace the box without a close first.
     virtual bool lost() const { return false; }
 };
+
+// Milliseconds of the steady clock: the clock a box times its motor frames by unless
+// it is given another one.
+inline uint64_t steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 // The motor byte of the box: two bits per motor, motor 1 in the lowest pair, the low
 // bit of a pair meaning left. [codes] holds the codes of motors 1–4 at [0..3].

@@ -7,12 +7,6 @@ namespace kelvor::driver {
 
 namespace {
 
-uint64_t steadyMs()
-{
-    using namespace std::chrono;
-    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 // How long the probe listens after the one expected byte: an echoing device or a
 // loop-back plug answers a two-byte frame with two bytes, the second one about a
 // byte time later at 9600 baud.
@@ -46,7 +40,7 @@ SerialBox::SerialBox(std::unique_ptr<SerialLine> line, Options options)
     , m_clock(std::move(options.clock))
 {
     if (!m_clock)
-        m_clock = steadyMs;
+        m_clock = steadyMilliseconds;
 }
 
 SerialBox::~SerialBox()

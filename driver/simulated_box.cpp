@@ -1,20 +1,15 @@
 #include "simulated_box.h"
 
+#include "box.h"
 #include "interface_driver.h"
-
-#include <chrono>
 
 namespace kelvor::driver {
 
 SimulatedBox::SimulatedBox(Clock clock)
     : m_clock(std::move(clock))
 {
-    if (!m_clock) {
-        m_clock = [] {
-            using namespace std::chrono;
-            return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-        };
-    }
+    if (!m_clock)
+        m_clock = steadyMilliseconds;
 }
 
 void SimulatedBox::setInputs(uint32_t word)

@@ -131,11 +131,7 @@ private:
 
 class SteadyClock final : public Clock {
 public:
-    uint32_t tickCount() override
-    {
-        using namespace std::chrono;
-        return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    }
+    uint32_t tickCount() override { return uint32_t(driver::steadyMilliseconds()); }
 };
 
 class VirtualClock final : public Clock {
