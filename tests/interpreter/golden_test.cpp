@@ -80,17 +80,6 @@ std::vector<QString> events(std::initializer_list<const char*> texts)
     return list;
 }
 
-// Every event of the layer whose text starts with [prefix].
-std::vector<QString> eventsStarting(const World& w, const char* prefix)
-{
-    std::vector<QString> list;
-    for (const QString& e : w.events.events) {
-        if (e.startsWith(QLatin1StringView(prefix)))
-            list.push_back(e);
-    }
-    return list;
-}
-
 QStringList nestedLoops()
 {
     QStringList program;
