@@ -9,9 +9,6 @@
 namespace kelvor::test {
 namespace {
 
-const QString kHeader = QStringLiteral("Ablaufprotokoll / Fehlermeldungen:");
-const QString kStart = QStringLiteral("# Interpret Start");
-const QString kStop = QStringLiteral("# Interpret Stopp");
 const QString kNoTerminator = QStringLiteral("Ein Bedingung muß mit \";\" abgeschlossen werden");
 const QString kInputRange =
     QStringLiteral("Maximal 8 Eingänge werden abgefragt. Bedingung kann nicht erfüllt werden");
@@ -63,7 +60,7 @@ TEST_P(GoldenTest, WritesItsProtocol)
         row.setup(w);
     const std::optional<QString> failed = w.run(row.program);
     ASSERT_FALSE(failed) << "conversion error for '" << failed->toStdString() << "'";
-    EXPECT_EQ(w.protocol.lines, (QStringList{kHeader, kStart} + row.body + QStringList{kStop}));
+    EXPECT_EQ(w.protocol.lines, framed(row.body));
     for (int k = 1; k <= 9; ++k) {
         const auto it = row.counters.find(k);
         EXPECT_EQ(w.state.Zaehler[k], it == row.counters.end() ? 0 : it->second) << "Z" << k;

@@ -16,6 +16,17 @@
 
 namespace kelvor::test {
 
+// The fixed lines a run writes before its first and after its last program line.
+inline const QString kHeader = QStringLiteral("Ablaufprotokoll / Fehlermeldungen:");
+inline const QString kStart = QStringLiteral("# Interpret Start");
+inline const QString kStop = QStringLiteral("# Interpret Stopp");
+
+// The whole protocol of a run that ends normally after writing [body].
+inline QStringList framed(const QStringList& body)
+{
+    return QStringList{kHeader, kStart} + body + QStringList{kStop};
+}
+
 class FakeSource : public ProgramSource {
 public:
     QStringList lines;

@@ -8,10 +8,6 @@
 namespace kelvor::test {
 namespace {
 
-const QString kHeader = QStringLiteral("Ablaufprotokoll / Fehlermeldungen:");
-const QString kStart = QStringLiteral("# Interpret Start");
-const QString kStop = QStringLiteral("# Interpret Stopp");
-
 // Runs [action] once, the first time [hook] fires.
 std::function<void()> once(std::function<void()> action)
 {

@@ -8,15 +8,7 @@
 namespace kelvor::test {
 namespace {
 
-const QString kHeader = QStringLiteral("Ablaufprotokoll / Fehlermeldungen:");
-const QString kStart = QStringLiteral("# Interpret Start");
-const QString kStop = QStringLiteral("# Interpret Stopp");
 const QString kTooLong = QStringLiteral("# Programm zu lang: höchstens 255 Zeilen");
-
-QStringList framed(const QStringList& body)
-{
-    return QStringList{kHeader, kStart} + body + QStringList{kStop};
-}
 
 TEST(WorkedExamples, CounterLoopWithTheLongTrace)
 {
