@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QtCore/QString>
-
 #include <array>
 #include <cstdint>
 #include <functional>
