@@ -16,7 +16,8 @@ class InterfaceLayer;
 //
 // interpret() is synchronous and re-entrant: a second run started from inside a wait
 // of the first (by the window's start button, served by the event pump) has its own
-// line index and tokens and shares the run state.
+// line index and its own copy of the decoded line it works on, and shares the run
+// state.
 class Interpreter {
 public:
     Interpreter(RunState& state, InterfaceLayer& layer, ProgramSource& source, ProtocolSink& protocol,
@@ -33,8 +34,9 @@ public:
     // Closes the innermost open loop and writes its trace line.
     void schleifen_ende();
 
-    // Ends every running program at its next line or wait, without a closing line;
-    // until cleared, new runs end at once too. The window uses it when it closes.
+    // Ends every running program before its next line, without a closing line; until
+    // cleared, new runs end at once too. A wait in progress is not cut short by it
+    // (InterfaceLayer::cancelWaits does that). The window uses both when it closes.
     void requestStop(bool stop = true);
     bool stopRequested() const;
 
