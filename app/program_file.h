@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Program files (".ffl"): plain text in code page 1252, one program line per text

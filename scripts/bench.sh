@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kelvor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Kelvor and runs every benchmark; each prints its figures. Not part of the
 # tests: figures on a shared machine vary, so nothing here passes or fails on time.
 set -euo pipefail

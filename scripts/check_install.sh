@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kelvor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a built Kelvor into a temporary prefix and checks what lands there: the two
 # programs (and that they start), the desktop launcher, the MIME type of "*.ffl"
 # files, the icons and the example programs.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kelvor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing Kelvor need,
 # but only those that are missing. Uses apt-get as root, sudo otherwise.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kelvor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Kelvor and runs every test: the normal build first, then the parts
 # without a window once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail

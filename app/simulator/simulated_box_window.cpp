@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "simulated_box_window.h"
 
 #include "app/simulator/input_switch.h"

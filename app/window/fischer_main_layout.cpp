@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's components, menus and timers. Places are pixels at 96 dpi within
 // the parent named in each table.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures of the window program, measured on the offscreen platform:
 //   - the counter loop typed into the editor and started with the button
 //     (iterations per second), beside kelvor-run --virtual-time on the same program;

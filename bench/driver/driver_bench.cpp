@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial backend against the box emulator: exchanges per second without and with
 // 9600-baud pacing, and the time from SetMotor until the motor byte has crossed the
 // line. Prints its figures; run: cmake --build <dir> --target bench_driver

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long loading and saving a program file of several megabytes takes, so one can
 // judge whether the window stalls for more than a moment. Figures: time per round and
 // MB/s of file bytes. The editor's own time to take the lines is not included.

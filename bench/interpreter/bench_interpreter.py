@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Kelvor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Counter-loop benchmark: kelvor-run --virtual-time against python3 and yabasic.
 
 Runs the loop INFOS / WIEDERHOLE SOLANGE / INC Z1 1 / BIS Z1> N through kelvor-run

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker tone through ALSA, with no sound card: the test's own HOME holds an
 // ALSA configuration whose default device writes the raw samples into a file.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's call contract on the simulated box, and the port names.
 
 #include "driver/driver.h"

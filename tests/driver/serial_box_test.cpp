@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial backend against the box emulator on a pseudo-terminal.
 
 #include "driver/driver.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The box's bytes without a line: frames, answers and the motor byte.
 
 #include "driver/box.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help pages as data: line counts, every fixed line at its place, empty lines,
 // and the explanation lines in between.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: frame and geometry, page building on each showing, closing by
 // click and "e"/"E" only, and the view back at the top when shown again.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random programs and random bytes: every run ends (a line budget and a wait budget
 // stop endless ones), raises nothing but the conversion error and leaves the loop
 // table sound. Runs under the sanitizers.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programs and the protocol they write, one behaviour per row.
 
 #include "tests/interpreter/interpreter_world.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second run started from inside a wait, an input reading or a box of the first one
 // (the window's start button): its own line index, the shared run state.
 

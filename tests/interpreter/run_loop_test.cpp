@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run as a whole: start and end, the worked examples, long programs, stopping and
 // serving events in loops that never wait.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvor-box-emulator: an interface box on a pseudo-terminal, for trying the serial
 // driver without hardware. Prints the device path first, then one line per change of
 // a motor; takes commands on standard input.

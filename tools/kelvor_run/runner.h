@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // kelvor-run: runs a program file once on the simulated interface box and writes its

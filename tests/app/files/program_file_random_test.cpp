@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random input for the program file reader: thousands of byte strings, many of them
 // made mostly of CR, LF and Ctrl+Z. The reader must agree with a plain byte-by-byte
 // reading of the rules, never crash, and what it reads must save and read back alike.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program files: byte-exact reading and writing, the name rule, the error messages,
 // and the guarantees of saving (nothing lost or half written when a save fails).
 

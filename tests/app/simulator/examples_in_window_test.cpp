@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The example programs in the main window, run the way their comments tell the user:
 // with the switches of the simulated interface window and the window's own buttons.
 

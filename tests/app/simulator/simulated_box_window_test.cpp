@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated interface window against a simulated box with a hand-driven clock:
 // switches, keys and sliders write the box, and the window follows the box's motors
 // (watchdog included), inputs, analog values and open state.

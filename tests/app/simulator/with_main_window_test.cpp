@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated interface window beside the main window: what the user does in one
 // shows in the other and in the running program.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Neu, Laden and Speichern with their dialogs answered by the test.
 
 #include "window_fixture.h"

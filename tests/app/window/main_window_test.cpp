@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window without a running program: start-up state, layout, menus,
 // keyboard, live display and manual control.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as the program, the protocol pane as the run protocol, and the Qt
 // clock, Escape key and event pump.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programs run from the window: started by the button, served while they wait,
 // stopped by the window's buttons, and ended by closing the window.
 

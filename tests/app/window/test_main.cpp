@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object that every widget test needs, made before the first test.
 
 #include <QtWidgets/QApplication>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The box emulator seen from the line: raw bytes in, the box's answers out.
 
 #include "tools/emulator/box_emulator.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program kelvor-box-emulator: its device path, its commands and its reports,
 // with the real driver on the other end.
 

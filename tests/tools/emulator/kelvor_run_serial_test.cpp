@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelvor-run on a serial port: the box emulator program stands in for the box.
 
 #include "emulator_process.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The example programs as files: program-file format (code page 1252, CR LF after
 // every line), a leading comment, and lines that stay whole in the editor and split
 // into the intended words.

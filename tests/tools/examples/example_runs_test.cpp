@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every example program run by kelvor-run with virtual time: its protocol and its
 // effects on the box, the speaker and the boxes (--events) against expected/<run>.txt.
 

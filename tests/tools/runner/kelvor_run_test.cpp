@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built kelvor-run program on small program files.
 
 #include "tools/kelvor_run/runner.h"
