@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "command_line.h"
 
+#include "app/cli_text.h"
 #include "driver/driver.h"
 
 #include <QtCore/QCommandLineParser>
-#include <QtCore/QCoreApplication>
 
 namespace kelvor {
 
@@ -45,19 +45,16 @@ CommandLine parseCommandLine(const QStringList& arguments)
     // of Qt itself, for example, before the application object has taken them).
     if (parser.isSet(help)) {
         result.action = CommandLine::Action::Help;
-        result.text = parser.helpText();
-        // Without an application object the parser does not know the program's name.
-        result.text.replace(QStringLiteral("<executable_name>"), QStringLiteral("kelvor"));
+        result.text = cli::helpText(parser, QStringLiteral("kelvor"));
         return result;
     }
     if (parser.isSet(version)) {
         result.action = CommandLine::Action::Version;
-        result.text = QStringLiteral("%1 %2").arg(QCoreApplication::applicationName(),
-                                                  QCoreApplication::applicationVersion());
+        result.text = cli::versionText(QStringLiteral("kelvor"));
         return result;
     }
     if (!parsed)
-        return error(parser.errorText());
+        return error(cli::errorText(parser));
     result.simulate = parser.isSet(simulate);
     for (const QString& mapping : parser.values(port)) {
         driver::PortMap probe;

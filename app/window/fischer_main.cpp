@@ -6,7 +6,7 @@
 #include "app/window/editor_source.h"
 #include "app/window/protocol_pane.h"
 #include "app/window/qt_platform.h"
-#include "device/system_sound.h"
+#include "app/sound/system_sound.h"
 #include "driver/driver.h"
 #include "interpreter/number.h"
 

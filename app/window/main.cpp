@@ -54,20 +54,33 @@ bool answerCommandLine(const kelvor::CommandLine& command, int* status)
     return false;
 }
 
+// Whether QApplication may find a display. A command line the early parse finds
+// faulty may still hold options of Qt itself, which only QApplication takes; but with
+// no display QApplication would abort before it, so the fault is answered at once.
+bool displayConfigured(const QStringList& arguments)
+{
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    }
+    return arguments.contains(QStringLiteral("-platform")) || arguments.contains(QStringLiteral("--platform"));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication::setApplicationName(kelvor::kApplicationTitle);
     QCoreApplication::setApplicationVersion(QStringLiteral(KELVOR_VERSION));
-    // --help and --version work without a display: they are answered before the
-    // application object connects to one.
+    // --help, --version and, with no display, a faulty command line are answered before
+    // the application object connects to one.
     QStringList raw;
     for (int i = 0; i < argc; ++i)
         raw.append(QString::fromLocal8Bit(argv[i]));
     const kelvor::CommandLine early = kelvor::parseCommandLine(raw);
     int status = 0;
-    if (early.action != kelvor::CommandLine::Action::Error && answerCommandLine(early, &status))
+    if ((early.action != kelvor::CommandLine::Action::Error || !displayConfigured(raw))
+        && answerCommandLine(early, &status))
         return status;
 
     QApplication app(argc, argv);

@@ -33,6 +33,7 @@ const char* const kUsage =
     "  --pace          send and take every byte at the pace of a 9600-baud line\n"
     "  --inputs WORD   inputs E1-E8 (bit k-1 = input k), decimal or 0x-hex\n"
     "  --analog X,Y    the analog values EX and EY (default 0,0)\n"
+    "  --version       shows the version and the licence\n"
     "\n"
     "Commands on standard input (one per line):\n"
     "  inputs WORD              set E1-E8 (a word above 0xFF also sets E9-E16)\n"
@@ -195,6 +196,14 @@ int main(int argc, char** argv)
         const bool hasValue = i + 1 < args.size();
         if (option == "--help" || option == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (option == "--version") {
+            std::fputs("kelvor-box-emulator " KELVOR_VERSION "\n"
+                       "License: GPL-3.0-or-later (GNU General Public License, version 3 or later)\n"
+                       "This is free software: you may change and share it. There is NO WARRANTY,\n"
+                       "to the extent permitted by law.\n",
+                       stdout);
             return 0;
         }
         if (option == "--pace") {

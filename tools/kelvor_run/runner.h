@@ -4,36 +4,13 @@
 
 // kelvor-run: runs a program file once on the simulated interface box and writes its
 // run protocol to standard output. The program's main() is runMain(); tests may call
-// parseArguments() and run() in-process.
+// parseArguments() (options.h) and run() in-process.
 
-#include <QtCore/QString>
-#include <QtCore/QStringList>
+#include "options.h"
 
-#include <cstdint>
 #include <cstdio>
-#include <vector>
 
 namespace kelvor::runner {
-
-struct Options {
-    QString programPath;
-    std::vector<uint32_t> inputs;  // successive input words; empty: always 0
-    bool virtualTime = false;      // waits take no real time
-    bool events = false;           // effects on the outside world to standard error
-    QStringList portMappings;      // "COMn=DEVICE" or "COMn=SIM"
-};
-
-enum class Parsed { Run, Help, Error };
-
-// Parses the command-line arguments after the program name into [options]. On an
-// error [error] says what was wrong.
-Parsed parseArguments(const QStringList& args, Options* options, QString* error);
-
-// Parses "W1,W2,…": decimal or 0x-hexadecimal 32-bit words.
-bool parseInputWords(const QString& text, std::vector<uint32_t>* words);
-
-QString usageText();
-QString helpText();
 
 // Exit statuses.
 constexpr int kExitOk = 0;

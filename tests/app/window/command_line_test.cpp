@@ -55,6 +55,9 @@ TEST(CommandLineHelp, NamesEveryOption)
     const QString help = parseCommandLine({"kelvor", "--help"}).text;
     for (const char* option : {"--simulate", "--port", "--help", "--version", "DATEI.ffl"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Aufruf: "))) << qPrintable(help);
+    const QString version = parseCommandLine({"kelvor", "--version"}).text;
+    EXPECT_TRUE(version.contains(QStringLiteral("GPL-3.0-or-later"))) << qPrintable(version);
 }
 
 }  // namespace

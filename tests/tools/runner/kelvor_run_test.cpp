@@ -167,15 +167,22 @@ TEST_F(KelvorRunTest, ExitStatusAndMessages)
                                     QStringList{"-x", "a.ffl"}, QStringList{"--events=1", "a.ffl"}}) {
         const Result r = runArgs(args);
         EXPECT_EQ(r.status, 2) << args.join(u' ').toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("usage: kelvor-run"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("kelvor-run: "))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Aufruf: kelvor-run"))) << r.err.toStdString();
         EXPECT_EQ(r.out, QString());
     }
 
     const Result help = runArgs({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--inputs", "--virtual-time", "--events", "--port", "--simulate", "--help",
-                             "Exit status", "open PORT ok", "tone HZ", "box TEXT", "interval MS"})
-        EXPECT_TRUE(help.out.contains(QLatin1StringView(word))) << word;
+    for (const char* word : {"Aufruf: kelvor-run", "--inputs", "--virtual-time", "--events", "--port", "--simulate",
+                             "--help", "--version", "Rückgabewert", "open ANSCHLUSS ok", "tone HZ", "box TEXT",
+                             "interval MS"})
+        EXPECT_TRUE(help.out.contains(QString::fromUtf8(word))) << word;
+
+    const Result version = runArgs({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("kelvor-run "))) << version.out.toStdString();
+    EXPECT_TRUE(version.out.contains(QStringLiteral("GPL-3.0-or-later"))) << version.out.toStdString();
 
     const Result empty = run("");
     EXPECT_EQ(empty.status, 0);

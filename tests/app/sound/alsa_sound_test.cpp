@@ -3,8 +3,8 @@
 // The speaker tone through ALSA, with no sound card: the test's own HOME holds an
 // ALSA configuration whose default device writes the raw samples into a file.
 
-#include "device/alsa_sound.h"
-#include "device/system_sound.h"
+#include "app/sound/alsa_sound.h"
+#include "app/sound/system_sound.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// kelvor-run's command line: its options, their help and their parsing.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace kelvor::runner {
+
+struct Options {
+    QString programPath;
+    std::vector<uint32_t> inputs;  // successive input words; empty: always 0
+    bool virtualTime = false;      // waits take no real time
+    bool events = false;           // effects on the outside world to standard error
+    QStringList portMappings;      // "COMn=DEVICE" or "COMn=SIM"
+};
+
+enum class Parsed { Run, Help, Version, Error };
+
+// Parses the command-line arguments after the program name into [options]. On an
+// error [error] says what was wrong; for Help and Version [error] is left alone.
+Parsed parseArguments(const QStringList& args, Options* options, QString* error);
+
+// Parses "W1,W2,…": decimal or 0x-hexadecimal 32-bit words.
+bool parseInputWords(const QString& text, std::vector<uint32_t>* words);
+
+// The short usage line written after an error, the whole --help text and the
+// --version text.
+QString usageText();
+QString helpText();
+QString versionText();
+
+}  // namespace kelvor::runner
