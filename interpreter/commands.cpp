@@ -49,7 +49,7 @@ void Interpreter::Impl::command(const Decoded& code, uint8_t& index, bool& recog
         recognised = true;
         if (!state.inSchleife) {
             const QString text = lines[index].text;  // the text as the line was read
-            append(text);
+            append(text, index);
         }
         return;
     case Op::ShowValue: {

@@ -20,7 +20,7 @@ void Interpreter::Impl::condition(const Decoded& code, uint8_t& index, bool& rec
 {
     switch (code.op) {
     case Op::InputRangeMessage:
-        append(kInputRange);  // the line stays unrecognised and nothing is skipped
+        append(kInputRange, index);  // the line stays unrecognised and nothing is skipped
         return;
     case Op::WennNoEffect:
         recognised = true;
@@ -56,25 +56,25 @@ void Interpreter::Impl::block_ueberspringen(uint8_t& index)
             return;
         }
     }
-    append(kNoTerminator);
+    append(kNoTerminator, index);
 }
 
 void Interpreter::Impl::loopStart(uint8_t index)
 {
-    trace(QStringLiteral("Beginne Schleife"));
+    trace(QStringLiteral("Beginne Schleife"), index);
     // Nine loops may be open at once.
     const int k = firstFreeSlot();
     if (k > 9) {
-        append(kTooManyLoops);
+        append(kTooManyLoops, index);
         return;
     }
     state.Schleife[k] = index;
-    trace(QStringLiteral("Schleife[") + QString::number(k) + QStringLiteral("]=") + QString::number(int(index) + 1));
+    trace(QStringLiteral("Schleife[") + QString::number(k) + QStringLiteral("]=") + QString::number(int(index) + 1), index);
 }
 
 void Interpreter::Impl::noOpenLoop(uint8_t index)
 {
-    append(QStringLiteral("Keine offene Schleife in Zeile ") + QString::number(index));
+    append(QStringLiteral("Keine offene Schleife in Zeile ") + QString::number(index), index);
 }
 
 void Interpreter::Impl::loopEnd(const Decoded& code, uint8_t& index, bool& recognised)
@@ -129,41 +129,42 @@ void Interpreter::Impl::loopEnd(const Decoded& code, uint8_t& index, bool& recog
         return;
     }
     if (met)
-        loopEnded(longTrace);
+        loopEnded(index, longTrace);
     else
         jumpBack(index, longTrace);
 }
 
-void Interpreter::Impl::loopEnded(bool longTrace)
+void Interpreter::Impl::loopEnded(uint8_t index, bool longTrace)
 {
-    schleifen_ende();
-    trace(kLoopEnded);
+    schleifen_ende(index);
+    trace(kLoopEnded, index);
     if (longTrace && !state.inSchleife)
-        trace(QStringLiteral("nicht mehr in Schleife!"));
+        trace(QStringLiteral("nicht mehr in Schleife!"), index);
 }
 
 // zurueckspringen: back to the line of the innermost open loop's start; the run loop's
 // increment then continues with the first line of its body.
 void Interpreter::Impl::jumpBack(uint8_t& index, bool longTrace)
 {
+    const uint8_t line = index;
     index = uint8_t(state.Schleife[firstFreeSlot() - 1]);
     if (!state.InfosFlag)
         return;
     if (longTrace)
-        append(QStringLiteral("Zurückspringen!"));
-    append(QStringLiteral("Zurückspringen zu Zeile: ") + QString::number(index));
+        append(QStringLiteral("Zurückspringen!"), line);
+    append(QStringLiteral("Zurückspringen zu Zeile: ") + QString::number(index), line);
 }
 
-void Interpreter::Impl::schleifen_ende()
+void Interpreter::Impl::schleifen_ende(int line)
 {
     const int k = firstFreeSlot();
     if (k == 1)
         return;  // no loop is open
     if (k == 2) {
-        trace(QStringLiteral("in-schleife = false!"));
+        trace(QStringLiteral("in-schleife = false!"), line);
         state.inSchleife = false;
     } else {
-        trace(QStringLiteral("in-schleife = true! Zähler  = ") + QString::number(k));
+        trace(QStringLiteral("in-schleife = true! Zähler  = ") + QString::number(k), line);
     }
     state.Schleife[k - 1] = RunState::kFreeSlot;
 }

@@ -39,7 +39,7 @@ void Interpreter::interpret()
 
 void Interpreter::schleifen_ende()
 {
-    d->schleifen_ende();
+    d->schleifen_ende(ProtocolSink::kNoLine);
 }
 
 void Interpreter::requestStop(bool stop)
@@ -72,7 +72,7 @@ void Interpreter::Impl::raise(uint8_t index)
 
 void Interpreter::Impl::counterMessage(uint8_t index)
 {
-    append(QStringLiteral("Nur max. 9 Zähler !! Fehler in Zeile ") + QString::number(index));
+    append(QStringLiteral("Nur max. 9 Zähler !! Fehler in Zeile ") + QString::number(index), index);
 }
 
 void Interpreter::Impl::pollEvents()
@@ -104,18 +104,18 @@ void Interpreter::Impl::run()
         return;
 
     protocol.clear();
-    append(kHeader);
+    append(kHeader, ProtocolSink::kNoLine);
     state.resetForRun();
     int count = lineCount();
     if (count == 0) {
-        append(kNoProgram);
+        append(kNoProgram, ProtocolSink::kNoLine);
         return;
     }
     if (count > 255) {
-        append(kTooLong);
+        append(kTooLong, ProtocolSink::kNoLine);
         return;
     }
-    append(kStart);
+    append(kStart, ProtocolSink::kNoLine);
 
     // This run's own line index: a run started from inside a wait has its own.
     uint8_t index = 0;
@@ -145,7 +145,7 @@ void Interpreter::Impl::run()
                 state.inSchleife = true;
                 recognised = true;
                 if (detail::comparisonHolds(state.Zaehler[code.a], code.b, code.v))
-                    loopEnded(true);
+                    loopEnded(index, true);
                 else
                     jumpBack(index, true);
             } else {
@@ -155,7 +155,7 @@ void Interpreter::Impl::run()
         case Op::Empty:
             recognised = true;
             if (!state.inSchleife && state.InfosFlag)
-                append(QStringLiteral("Leerzeile in Zeile ") + QString::number(index));
+                append(QStringLiteral("Leerzeile in Zeile ") + QString::number(index), index);
             break;
         case Op::BisUnaccepted:
         case Op::BisInput:
@@ -186,7 +186,8 @@ void Interpreter::Impl::run()
         if (!recognised) {
             // The line is fetched again: it shows the text at this index now.
             append(QStringLiteral("Fehler in Zeile ") + QString::number(index) + QStringLiteral(" -> ")
-                   + source.line(index));
+                   + source.line(index),
+                   index);
         }
         if (detail::isLoopEnd(code.op) && --pollCountdown == 0)
             pollEvents();
@@ -194,11 +195,11 @@ void Interpreter::Impl::run()
         ++index;  // 255 is followed by 0
         count = lineCount();
         if (count == index) {
-            append(kStop);
+            append(kStop, ProtocolSink::kNoLine);
             return;
         }
         if (count > 255) {
-            append(kTooLong);
+            append(kTooLong, ProtocolSink::kNoLine);
             return;
         }
     }

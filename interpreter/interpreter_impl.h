@@ -85,12 +85,14 @@ struct Interpreter::Impl {
     // The line count now; a negative count reads as 0.
     int lineCount();
     void pollEvents();
-    void append(const QString& line) { protocol.append(line); }
+    // [line] is the index of the program line that writes the report, or
+    // ProtocolSink::kNoLine.
+    void append(const QString& text, int line) { protocol.append(text, line); }
     // A trace line: written only while InfosFlag is set.
-    void trace(const QString& line)
+    void trace(const QString& text, int line)
     {
         if (state.InfosFlag)
-            protocol.append(line);
+            protocol.append(text, line);
     }
     // Raises the conversion error of line [index]. Called only before anything in the
     // line could have served events, so the slot still holds the line that was split.
@@ -107,9 +109,10 @@ struct Interpreter::Impl {
     void block_ueberspringen(uint8_t& index);
     void loopStart(uint8_t index);
     void loopEnd(const detail::Decoded& code, uint8_t& index, bool& recognised);
-    void loopEnded(bool longTrace);
+    void loopEnded(uint8_t index, bool longTrace);
     void jumpBack(uint8_t& index, bool longTrace);
-    void schleifen_ende();
+    // [line]: the program line that closes the loop, or ProtocolSink::kNoLine.
+    void schleifen_ende(int line);
     void noOpenLoop(uint8_t index);
 
     // The first free loop slot, searching upward from slot 1; 11 when none is free.

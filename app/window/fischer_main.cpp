@@ -125,7 +125,7 @@ TFischerMain::~TFischerMain()
 
 void TFischerMain::startProtocol()
 {
-    m_protocol->append(QStringLiteral("Fehlermeldungen:"));
+    m_protocol->append(QStringLiteral("Fehlermeldungen:"), ProtocolSink::kNoLine);
     m_protocol->flush();
 }
 

@@ -33,7 +33,7 @@ void ProtocolPane::clear()
     m_paneLines = 0;
 }
 
-void ProtocolPane::append(const QString& line)
+void ProtocolPane::append(const QString& line, int /*lineIndex*/)
 {
     m_pending += u'\n';
     m_pending += line.contains(u'\n') ? toPaneText(line) : line;

@@ -33,7 +33,8 @@ public:
     explicit ProtocolPane(QPlainTextEdit& pane, int maxLines = kMaxLines);
 
     void clear() override;
-    void append(const QString& line) override;
+    // The line index is not kept (yet): the pane holds text only.
+    void append(const QString& line, int lineIndex) override;
 
     // Puts the collected lines into the pane now.
     void flush();

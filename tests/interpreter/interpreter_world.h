@@ -58,12 +58,18 @@ public:
 class FakeProtocol : public ProtocolSink {
 public:
     QStringList lines;
+    std::vector<int> lineIndices;  // the program line that wrote each of lines
     std::function<void(const QString&)> onAppend;
 
-    void clear() override { lines.clear(); }
-    void append(const QString& line) override
+    void clear() override
+    {
+        lines.clear();
+        lineIndices.clear();
+    }
+    void append(const QString& line, int lineIndex) override
     {
         lines.append(line);
+        lineIndices.push_back(lineIndex);
         if (onAppend)
             onAppend(line);
     }

@@ -23,6 +23,35 @@ TEST(WorkedExamples, CounterLoopWithTheLongTrace)
     EXPECT_EQ(w.state.Zaehler[1], 3);
 }
 
+// Every report names the program line that wrote it; the frame's lines name none. A
+// jump back is reported by the loop end, not by the line it jumps to.
+TEST(ProtocolLineIndex, EachReportCarriesTheLineThatWroteIt)
+{
+    World w;
+    ASSERT_FALSE(w.run({"# hallo", "", "WIEDERHOLE SOLANGE", "INC Z1 1", "BIS Z1> 1", "hallo welt", "SETZE Z0 = 1"}));
+    const std::vector<std::pair<QString, int>> expected = {
+        {kHeader, -1},
+        {kStart, -1},
+        {"# hallo", 0},
+        {"Leerzeile in Zeile 1", 1},
+        {"Beginne Schleife", 2},
+        {"Schleife[1]=3", 2},
+        {"Zurückspringen!", 4},
+        {"Zurückspringen zu Zeile: 2", 4},
+        {"in-schleife = false!", 4},
+        {"Ende der Schleife. Abbruchbedingung erfüllt!", 4},
+        {"nicht mehr in Schleife!", 4},
+        {"Fehler in Zeile 5 -> hallo welt", 5},
+        {"Nur max. 9 Zähler !! Fehler in Zeile 6", 6},
+        {kStop, -1},
+    };
+    ASSERT_EQ(w.protocol.lines.size(), qsizetype(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(w.protocol.lines[qsizetype(i)], expected[i].first);
+        EXPECT_EQ(w.protocol.lineIndices[i], expected[i].second) << i;
+    }
+}
+
 TEST(WorkedExamples, InputLoopWithTheShortTrace)
 {
     World w;

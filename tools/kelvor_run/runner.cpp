@@ -47,7 +47,7 @@ public:
     {
     }
     void clear() override {}
-    void append(const QString& line) override { writeLine(m_out, line); }
+    void append(const QString& line, int /*lineIndex*/) override { writeLine(m_out, line); }
 
 private:
     std::FILE* m_out;

@@ -62,7 +62,7 @@ TEST_F(FileCommandsTest, SaveNewAndLoadGiveTheProgramBackByteForByte)
     EXPECT_EQ(bytes("prog.ffl"), "MOTOR 1 LINKS\r\nDELAY 500\r\n");
     EXPECT_TRUE(boxes.shown.empty());
 
-    window->protocol().append("x");
+    window->protocol().append("x", ProtocolSink::kNoLine);
     window->findChild<QAction*>("Neu1")->trigger();
     EXPECT_EQ(editorText(), "");
     EXPECT_EQ(protocol(), QStringList{"Fehlermeldungen:"});

@@ -256,10 +256,10 @@ TEST_F(WindowTest, ProtocolCaretStaysAtTheStart)
 {
     makeWindow();
     auto* pane = find<QPlainTextEdit>("MemoFehler");
-    window->protocol().append("eins");
+    window->protocol().append("eins", ProtocolSink::kNoLine);
     window->protocol().flush();
     pane->moveCursor(QTextCursor::End);
-    window->protocol().append("zwei");
+    window->protocol().append("zwei", ProtocolSink::kNoLine);
     QCoreApplication::processEvents();
     EXPECT_EQ(pane->textCursor().position(), 0);
     EXPECT_FALSE(pane->textCursor().hasSelection());

@@ -98,7 +98,7 @@ TEST_F(WindowTest, LineFeedInsideALineIsShownAsASymbolAndReadBack)
     window->program().setLines({"A\nB", "C"});
     EXPECT_EQ(find<QPlainTextEdit>("MemoEingabe")->toPlainText(), QString("A") + QChar(0x240A) + "B\nC\n");
     EXPECT_EQ(window->program().lines(), (QStringList{"A\nB", "C"}));
-    window->protocol().append("Fehler in Zeile 0 -> A\nB");
+    window->protocol().append("Fehler in Zeile 0 -> A\nB", 0);
     EXPECT_EQ(protocol().last(), QString("Fehler in Zeile 0 -> A") + QChar(0x240A) + "B");
 }
 
@@ -107,12 +107,12 @@ TEST_F(WindowTest, ProtocolKeepsEmptyLinesAndClears)
     makeWindow();
     ProtocolPane& pane = window->protocol();
     pane.clear();
-    pane.append("");
-    pane.append("x");
+    pane.append("", ProtocolSink::kNoLine);
+    pane.append("x", ProtocolSink::kNoLine);
     EXPECT_EQ(pane.lineCount(), 2);
     EXPECT_EQ(protocol(), (QStringList{"", "x"}));
     // Lines reach the pane by themselves when events are next served.
-    pane.append("y");
+    pane.append("y", ProtocolSink::kNoLine);
     QCoreApplication::processEvents();
     EXPECT_EQ(find<QPlainTextEdit>("MemoFehler")->toPlainText(), "\nx\ny");
     pane.clear();
@@ -124,9 +124,9 @@ TEST(ProtocolPaneTest, DropsTheOldestLinesButTheFirstWhenItGrowsTooLong)
 {
     QPlainTextEdit edit;
     ProtocolPane pane(edit, 100);
-    pane.append("Kopf");
+    pane.append("Kopf", ProtocolSink::kNoLine);
     for (int i = 1; i <= 104; ++i)
-        pane.append(QString::number(i));
+        pane.append(QString::number(i), ProtocolSink::kNoLine);
     EXPECT_EQ(pane.lineCount(), 105);
     pane.flush();
     // Over the limit, the oldest lines after the first went, and a tenth more.
