@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Kelvor developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs a built Kelvor into a temporary prefix and checks what lands there: the two
-# programs (and that they start), the desktop launcher, the MIME type of "*.ffl"
-# files, the icons and the example programs.
+# Installs a built Kelvor into a temporary prefix and checks what lands there: the
+# programs (that they start and have no RUNPATH), the desktop launcher, the MIME type
+# of "*.ffl" files, the icons, the AppStream metainfo, the manual pages and the
+# example programs.
 # Usage: scripts/check_install.sh [BUILD_DIR]   (default: build/, or $BUILD_DIR)
+#        scripts/check_install.sh --prefix DIR  (checks files already installed below
+#                                                DIR, e.g. a package unpacked into a
+#                                                scratch root: --prefix ROOT/usr)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-${BUILD_DIR:-$root/build}}"
-
-prefix="$(mktemp -d "${TMPDIR:-/tmp}/kelvor-install.XXXXXX")"
-trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
+if [ "${1:-}" = --prefix ]; then
+    prefix="$(cd "$2" && pwd)"
+else
+    build="${1:-${BUILD_DIR:-$root/build}}"
+    prefix="$(mktemp -d "${TMPDIR:-/tmp}/kelvor-install.XXXXXX")"
+    trap 'rm -rf "$prefix"' EXIT
+    cmake --install "$build" --prefix "$prefix" >/dev/null
+fi
 
 failures=0
 fail() {
@@ -22,19 +29,28 @@ need_file() {
     [ -f "$prefix/$1" ] || fail "missing $1"
 }
 
-# The programs, and that they start without a display or an interface.
-for program in kelvor kelvor-run; do
+# The programs: they start without a display or an interface, name the licence, have
+# a manual page, and need no RUNPATH (none with an empty or relative entry).
+for program in kelvor kelvor-run kelvor-box-emulator; do
     if [ -x "$prefix/bin/$program" ]; then
         out="$(QT_QPA_PLATFORM=offscreen timeout 20 "$prefix/bin/$program" --help 2>&1)" \
             || fail "bin/$program --help failed: $out"
+        out="$(QT_QPA_PLATFORM=offscreen timeout 20 "$prefix/bin/$program" --version 2>&1)" \
+            || fail "bin/$program --version failed: $out"
+        grep -q 'GPL-3.0-or-later' <<<"$out" || fail "bin/$program --version does not name the licence: $out"
+        if readelf -d "$prefix/bin/$program" | grep -qE '\((RUNPATH|RPATH)\)'; then
+            fail "bin/$program has a RUNPATH: $(readelf -d "$prefix/bin/$program" | grep -E 'RUNPATH|RPATH')"
+        fi
     else
         fail "missing executable bin/$program"
     fi
+    page="share/man/man1/$program.1.gz"
+    need_file "$page"
+    if [ -f "$prefix/$page" ] && command -v man >/dev/null; then
+        warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/$page" 2>&1 >/dev/null)"
+        [ -z "$warnings" ] || fail "$page: $warnings"
+    fi
 done
-if [ -x "$prefix/bin/kelvor" ]; then
-    out="$(QT_QPA_PLATFORM=offscreen timeout 20 "$prefix/bin/kelvor" --version 2>&1)" \
-        || fail "bin/kelvor --version failed: $out"
-fi
 
 # The launcher: valid, starts the installed program, offers the MIME type below.
 desktop=share/applications/kelvor.desktop
@@ -66,19 +82,40 @@ if [ -f "$prefix/$mime" ]; then
     fi
 fi
 
-# The icons: a 32x32 PNG and a scalable SVG under the launcher's icon name.
-png=share/icons/hicolor/32x32/apps/kelvor.png
-svg=share/icons/hicolor/scalable/apps/kelvor.svg
-need_file "$png"
-need_file "$svg"
-if [ -f "$prefix/$png" ]; then
-    size="$(python3 -c 'import struct,sys
+# The icons: PNGs in the standard sizes and a scalable SVG under the launcher's icon
+# name.
+for n in 16 32 48 64 128 256; do
+    png=share/icons/hicolor/${n}x${n}/apps/kelvor.png
+    need_file "$png"
+    if [ -f "$prefix/$png" ]; then
+        size="$(python3 -c 'import struct,sys
 d=open(sys.argv[1],"rb").read(24)
 print("%dx%d" % struct.unpack(">II", d[16:24]) if d[:8] == b"\x89PNG\r\n\x1a\n" else "not-png")' "$prefix/$png")"
-    [ "$size" = 32x32 ] || fail "$png is $size, not a 32x32 PNG"
-fi
+        [ "$size" = "${n}x${n}" ] || fail "$png is $size, not a ${n}x${n} PNG"
+    fi
+done
+svg=share/icons/hicolor/scalable/apps/kelvor.svg
+need_file "$svg"
 if [ -f "$prefix/$svg" ] && command -v xmllint >/dev/null; then
     xmllint --noout "$prefix/$svg" || fail "$svg is not well-formed"
+fi
+
+# The AppStream metainfo: valid, naming the licence.
+metainfo=share/metainfo/org.example.kelvor.metainfo.xml
+need_file "$metainfo"
+if [ -f "$prefix/$metainfo" ]; then
+    grep -q '<project_license>GPL-3.0-or-later</project_license>' "$prefix/$metainfo" \
+        || fail "$metainfo does not name the licence"
+    if command -v appstreamcli >/dev/null; then
+        appstreamcli validate --no-net "$prefix/$metainfo" >/dev/null || fail "$metainfo is not valid AppStream"
+    fi
+fi
+
+# The package's copyright file names the licence.
+if [ -f "$prefix/share/doc/kelvor/copyright" ]; then
+    grep -q '^License: GPL-3+' "$prefix/share/doc/kelvor/copyright" || fail "share/doc/kelvor/copyright lacks the licence"
+else
+    fail "missing share/doc/kelvor/copyright"
 fi
 
 # The example programs, and that the installed runner runs one.

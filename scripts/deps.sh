@@ -3,6 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing Kelvor need,
 # but only those that are missing. Uses apt-get as root, sudo otherwise.
+# "scripts/deps.sh package" adds the tools that build and check the Debian package.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
     xvfb xauth python3 yabasic
     desktop-file-utils libxml2-utils shared-mime-info
 )
+if [ "${1:-}" = package ]; then
+    packages+=(dpkg-dev file lintian appstream)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kelvor developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian package kelvor_VERSION-1_ARCH.deb in build-package/ (or the folder
+# given in PACKAGE_BUILD_DIR): the programs, without tests and benchmarks, for the
+# prefix /usr. Prints the package's path last.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh" package
+build="${PACKAGE_BUILD_DIR:-$root/build-package}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+      -DKELVOR_BUILD_TESTS=OFF -DKELVOR_BUILD_BENCH=OFF
+cmake --build "$build"
+rm -f "$build"/kelvor_*.deb
+(cd "$build" && cpack -G DEB)
+ls "$build"/kelvor_*.deb
