@@ -3,7 +3,9 @@
 #include "fischer_main.h"
 
 #include "app/program_file.h"
+#include "app/window/debug_controller.h"
 #include "app/window/editor_source.h"
+#include "app/window/program_editor.h"
 #include "app/window/protocol_pane.h"
 #include "app/window/qt_platform.h"
 #include "app/sound/system_sound.h"
@@ -18,6 +20,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
@@ -107,6 +110,8 @@ TFischerMain::TFischerMain(driver::Driver& driver, const Seams& seams, QWidget* 
     m_protocol = std::make_unique<ProtocolPane>(*MemoFehler);
     m_interpreter = std::make_unique<Interpreter>(m_state, *m_layer, *m_program, *m_protocol,
                                                   static_cast<InterpreterHost&>(*this));
+    m_debug = std::make_unique<DebugController>(*this, *MemoEingabe, *m_program, *MemoFehler, *m_protocol,
+                                                *findChild<QMenu*>(QStringLiteral("Programm1")));
     startProtocol();
     connect(MemoFehler, &QPlainTextEdit::textChanged, this, &TFischerMain::MemoFehlerChange);
     MemoEingabe->installEventFilter(this);
@@ -118,6 +123,7 @@ TFischerMain::TFischerMain(driver::Driver& driver, const Seams& seams, QWidget* 
 TFischerMain::~TFischerMain()
 {
     // The panes go with the window's children; nothing may watch them by then.
+    m_debug.reset();
     m_interpreter.reset();
     m_protocol.reset();
     m_program.reset();

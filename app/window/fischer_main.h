@@ -28,7 +28,9 @@ namespace driver {
 class Driver;
 }
 
+class DebugController;
 class EditorSource;
+class ProgramEditor;
 class ProtocolPane;
 class QtEscapeKey;
 
@@ -86,6 +88,8 @@ public:
     Interpreter& interpreter() { return *m_interpreter; }
     EditorSource& program() { return *m_program; }
     ProtocolPane& protocol() { return *m_protocol; }
+    // Line numbers, checking while typing, the run's current line and the "Ablauf" window.
+    DebugController& debug() { return *m_debug; }
     // True while at least one run is in progress.
     bool running() const { return m_runDepth > 0; }
 
@@ -208,6 +212,7 @@ private:
     std::unique_ptr<EditorSource> m_program;
     std::unique_ptr<ProtocolPane> m_protocol;
     std::unique_ptr<Interpreter> m_interpreter;
+    std::unique_ptr<DebugController> m_debug;
 
     QDialog* m_info = nullptr;
     int m_runDepth = 0;
@@ -221,7 +226,7 @@ private:
     QString m_saveDialogName;
 
     // The components the handlers use, under the names they carry as object names too.
-    QPlainTextEdit* MemoEingabe = nullptr;
+    ProgramEditor* MemoEingabe = nullptr;
     QPlainTextEdit* MemoFehler = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;

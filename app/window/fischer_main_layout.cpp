@@ -5,6 +5,8 @@
 
 #include "fischer_main.h"
 
+#include "app/window/program_editor.h"
+
 #include <QtGui/QIcon>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
@@ -147,9 +149,10 @@ QLabel* indicator(QWidget* parent, const QString& name, int number, const QStrin
     return l;
 }
 
-QPlainTextEdit* pane(QWidget* parent, const char* name, const QRect& place)
+template <class Pane = QPlainTextEdit>
+Pane* pane(QWidget* parent, const char* name, const QRect& place)
 {
-    auto* memo = new QPlainTextEdit(parent);
+    auto* memo = new Pane(parent);
     memo->setObjectName(QLatin1String(name));
     memo->setGeometry(place);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -205,7 +208,7 @@ void TFischerMain::buildLayout()
     setCentralWidget(client);
 
     QFrame* panel2 = panel(client, "Panel2", QRect(0, 0, 253, 363), true);
-    MemoEingabe = pane(panel2, "MemoEingabe", QRect(16, 8, 217, 193));
+    MemoEingabe = pane<ProgramEditor>(panel2, "MemoEingabe", QRect(16, 8, 217, 193));
     MemoFehler = pane(panel2, "MemoFehler", QRect(16, 208, 217, 137));
     MemoFehler->setReadOnly(true);
     MemoFehler->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -71,6 +71,9 @@ bool displayConfigured(const QStringList& arguments)
 int main(int argc, char* argv[])
 {
     QCoreApplication::setApplicationName(kelvor::kApplicationTitle);
+    // Where QSettings keeps the window's choices (line numbers on or off).
+    if (QCoreApplication::organizationName().isEmpty())
+        QCoreApplication::setOrganizationName(QStringLiteral("Kelvor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KELVOR_VERSION));
     // --help, --version and, with no display, a faulty command line are answered before
     // the application object connects to one.

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The application object that every widget test needs, made before the first test.
 
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,10 @@ public:
         static char name[] = "window_test";
         static char* argv[] = {name, nullptr};
         m_app = new QApplication(argc, argv);
+        // The window's remembered choices go to a folder of the test's own.
+        QCoreApplication::setOrganizationName(QStringLiteral("KelvorTest"));
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
     }
     void TearDown() override
     {
@@ -25,6 +31,7 @@ public:
 
 private:
     QApplication* m_app = nullptr;
+    QTemporaryDir m_settings;
 };
 
 const ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);

@@ -1,0 +1,63 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "debug_controller.h"
+
+#include "app/window/editor_source.h"
+#include "app/window/line_checker.h"
+#include "app/window/program_editor.h"
+#include "app/window/protocol_pane.h"
+
+#include <QtCore/QSettings>
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+
+namespace kelvor {
+
+DebugController::DebugController(QWidget& window, ProgramEditor& editor, EditorSource& program,
+                                 QPlainTextEdit& protocolPane, ProtocolPane& protocol, QMenu& menu)
+    : m_window(window)
+    , m_editor(editor)
+    , m_program(program)
+    , m_protocolPane(protocolPane)
+    , m_protocol(protocol)
+    , m_checker(std::make_unique<LineChecker>(editor, program))
+{
+    addKeys();
+    menu.addSeparator()->setObjectName(QStringLiteral("N2"));
+    m_lineNumbers = menu.addAction(QStringLiteral("Zeilennummern"));
+    m_lineNumbers->setObjectName(QStringLiteral("Zeilennummern1"));
+    m_lineNumbers->setCheckable(true);
+    m_lineNumbers->setChecked(QSettings().value(kLineNumbersKey, true).toBool());
+    editor.setLineNumbersVisible(m_lineNumbers->isChecked());
+    connect(m_lineNumbers, &QAction::toggled, this, [this](bool on) { setLineNumbers(on); });
+}
+
+DebugController::~DebugController() = default;
+
+void DebugController::addKeys()
+{
+    struct Key {
+        const char* action;
+        QKeySequence keys;
+    };
+    const Key keys[] = {
+        {"Neu1", QKeySequence(Qt::CTRL | Qt::Key_N)},       {"Laden1", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"Speichern1", QKeySequence(Qt::CTRL | Qt::Key_S)}, {"Starten1", QKeySequence(Qt::Key_F5)},
+        {"Beenden1", QKeySequence(Qt::CTRL | Qt::Key_Q)},   {"Befehle1", QKeySequence(Qt::Key_F1)},
+    };
+    for (const Key& key : keys) {
+        if (auto* action = m_window.findChild<QAction*>(QLatin1String(key.action)))
+            action->setShortcut(key.keys);
+    }
+}
+
+void DebugController::setLineNumbers(bool on)
+{
+    m_editor.setLineNumbersVisible(on);
+    QSettings().setValue(kLineNumbersKey, on);
+    // The text is narrower or wider now: lines may wrap differently.
+    m_checker->schedule();
+}
+
+}  // namespace kelvor

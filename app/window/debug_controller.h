@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtCore/QObject>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+
+namespace kelvor {
+
+class EditorSource;
+class LineChecker;
+class ProgramEditor;
+class ProtocolPane;
+
+// The main window's tools for finding one's way in a program: line numbers (menu
+// "Programm" → "Zeilennummern", remembered in the settings), checking while typing,
+// and the keys of the menu entries.
+class DebugController final : public QObject {
+public:
+    // The settings key of the "Zeilennummern" choice.
+    static inline const QString kLineNumbersKey = QStringLiteral("Editor/Zeilennummern");
+
+    // Every argument must outlive the controller. New entries go to the end of [menu].
+    DebugController(QWidget& window, ProgramEditor& editor, EditorSource& program, QPlainTextEdit& protocolPane,
+                    ProtocolPane& protocol, QMenu& menu);
+    ~DebugController() override;
+
+    LineChecker& checker() { return *m_checker; }
+
+private:
+    void addKeys();
+    void setLineNumbers(bool on);
+
+    QWidget& m_window;
+    ProgramEditor& m_editor;
+    EditorSource& m_program;
+    QPlainTextEdit& m_protocolPane;
+    ProtocolPane& m_protocol;
+    std::unique_ptr<LineChecker> m_checker;
+    QAction* m_lineNumbers = nullptr;
+};
+
+}  // namespace kelvor
