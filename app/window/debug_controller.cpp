@@ -9,6 +9,8 @@
 
 #include <QtCore/QSettings>
 #include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -31,6 +33,9 @@ DebugController::DebugController(QWidget& window, ProgramEditor& editor, EditorS
     m_lineNumbers->setChecked(QSettings().value(kLineNumbersKey, true).toBool());
     editor.setLineNumbersVisible(m_lineNumbers->isChecked());
     connect(m_lineNumbers, &QAction::toggled, this, [this](bool on) { setLineNumbers(on); });
+
+    protocolPane.installEventFilter(this);
+    protocolPane.viewport()->installEventFilter(this);
 }
 
 DebugController::~DebugController() = default;
@@ -50,6 +55,32 @@ void DebugController::addKeys()
         if (auto* action = m_window.findChild<QAction*>(QLatin1String(key.action)))
             action->setShortcut(key.keys);
     }
+}
+
+bool DebugController::showProgramLineOf(int protocolLine)
+{
+    m_protocol.flush();
+    const int line = m_protocol.programLineOf(protocolLine);
+    if (line == ProtocolSink::kNoLine)
+        return false;
+    m_editor.goToLine(line);
+    return true;
+}
+
+bool DebugController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_protocolPane.viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton
+            && showProgramLineOf(m_protocolPane.cursorForPosition(mouse->position().toPoint()).blockNumber()))
+            return true;
+    } else if (watched == &m_protocolPane && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+            && showProgramLineOf(m_protocolPane.textCursor().blockNumber()))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DebugController::setLineNumbers(bool on)

@@ -19,7 +19,8 @@ class ProtocolPane;
 
 // The main window's tools for finding one's way in a program: line numbers (menu
 // "Programm" → "Zeilennummern", remembered in the settings), checking while typing,
-// and the keys of the menu entries.
+// the way from a protocol line to the program line that wrote it (double-click or
+// Enter), and the keys of the menu entries.
 class DebugController final : public QObject {
 public:
     // The settings key of the "Zeilennummern" choice.
@@ -31,6 +32,14 @@ public:
     ~DebugController() override;
 
     LineChecker& checker() { return *m_checker; }
+
+    // Puts the editor's caret on the program line that wrote protocol line [line] and
+    // flashes it; false when no program line wrote it.
+    bool showProgramLineOf(int protocolLine);
+
+protected:
+    // Double-click and Enter on a protocol line.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addKeys();

@@ -21,6 +21,7 @@ ProtocolPane::ProtocolPane(QPlainTextEdit& pane, int maxLines)
     pane.document()->setUndoRedoEnabled(false);
     m_paneLines = pane.document()->isEmpty() ? 0 : pane.document()->blockCount();
     m_lines = m_paneLines;
+    m_programLines.assign(size_t(m_lines), int16_t(kNoLine));
 }
 
 void ProtocolPane::clear()
@@ -31,14 +32,16 @@ void ProtocolPane::clear()
     m_end = QTextCursor(m_pane.document());
     m_lines = 0;
     m_paneLines = 0;
+    m_programLines.clear();
 }
 
-void ProtocolPane::append(const QString& line, int /*lineIndex*/)
+void ProtocolPane::append(const QString& line, int lineIndex)
 {
     m_pending += u'\n';
     m_pending += line.contains(u'\n') ? toPaneText(line) : line;
     ++m_pendingLines;
     ++m_lines;
+    m_programLines.push_back(int16_t(lineIndex >= 0 && lineIndex <= 255 ? lineIndex : kNoLine));
     if (m_pendingLines >= kBatchLines) {
         flush();
     } else if (!m_flushPosted) {
@@ -72,6 +75,7 @@ void ProtocolPane::flush()
         drop.removeSelectedText();
         m_paneLines -= dropped;
         m_lines = m_paneLines;
+        m_programLines.erase(m_programLines.begin() + 1, m_programLines.begin() + 1 + dropped);
     }
 }
 

@@ -8,6 +8,9 @@
 #include <QtCore/QString>
 #include <QtGui/QTextCursor>
 
+#include <cstdint>
+#include <vector>
+
 class QPlainTextEdit;
 
 namespace kelvor {
@@ -33,7 +36,6 @@ public:
     explicit ProtocolPane(QPlainTextEdit& pane, int maxLines = kMaxLines);
 
     void clear() override;
-    // The line index is not kept (yet): the pane holds text only.
     void append(const QString& line, int lineIndex) override;
 
     // Puts the collected lines into the pane now.
@@ -41,6 +43,12 @@ public:
 
     // The number of lines, collected ones included.
     int lineCount() const { return m_lines; }
+    // The index of the program line that wrote protocol line [line] (0 is the first
+    // line of the protocol, collected lines included), or kNoLine.
+    int programLineOf(int line) const
+    {
+        return line >= 0 && size_t(line) < m_programLines.size() ? m_programLines[size_t(line)] : kNoLine;
+    }
 
 private:
     QPlainTextEdit& m_pane;
@@ -48,6 +56,9 @@ private:
     int m_maxLines;
     int m_lines = 0;         // in the pane and collected
     int m_paneLines = 0;     // in the pane
+    // The program line of every protocol line, pane and collected lines alike: one
+    // small number per line, dropped together with its line.
+    std::vector<int16_t> m_programLines;
     QString m_pending;       // collected lines, each preceded by a line break
     int m_pendingLines = 0;
     bool m_flushPosted = false;

@@ -11,6 +11,7 @@
 
 #include <QtCore/QSettings>
 #include <QtGui/QAction>
+#include <QtGui/QTextBlock>
 #include <QtWidgets/QMenu>
 
 namespace kelvor::test {
@@ -170,6 +171,77 @@ TEST_F(Breakpoints, LineJoinedToTheOneAboveLosesItsBreakpoint)
     c.setPosition(e->positionOfLine(1));
     c.deletePreviousChar();
     EXPECT_EQ(e->breakpointLines(), std::vector<int>{});
+}
+
+}  // namespace
+}  // namespace kelvor::test
+
+namespace kelvor::test {
+namespace {
+
+class ProtocolToLine : public EditorTools {
+protected:
+    QPlainTextEdit* pane() { return find<QPlainTextEdit>("MemoFehler"); }
+    // The protocol line that reads [text].
+    int protocolLine(const QString& text)
+    {
+        const int i = int(protocol().indexOf(text));
+        EXPECT_GE(i, 0) << text.toStdString();
+        return i;
+    }
+    int caretLine() { return editor()->lineAt(editor()->textCursor().position()); }
+    void doubleClick(int protocolLine)
+    {
+        QTextCursor c(pane()->document()->findBlockByNumber(protocolLine));
+        QTest::mouseDClick(pane()->viewport(), Qt::LeftButton, {}, pane()->cursorRect(c).center() + QPoint(4, 0));
+    }
+};
+
+TEST_F(ProtocolToLine, DoubleClickOrEnterLeadsToTheLineThatWroteIt)
+{
+    makeWindow();
+    setProgram("# Kommentar\n\nWIEDERHOLE SOLANGE\nhallo welt\nBIS Z1= 0\nBEEP\n");
+    click("BStart");
+    struct Row {
+        const char* text;
+        int line;
+    };
+    for (const Row& row : {Row{"# Kommentar", 0}, Row{"Leerzeile in Zeile 1", 1}, Row{"Beginne Schleife", 2},
+                           Row{"Fehler in Zeile 3 -> hallo welt", 3}, Row{"Ende der Schleife. Abbruchbedingung erfüllt!", 4}}) {
+        SCOPED_TRACE(row.text);
+        editor()->setTextCursor(QTextCursor(editor()->document()));
+        doubleClick(protocolLine(row.text));
+        EXPECT_EQ(caretLine(), row.line);
+        EXPECT_TRUE(editor()->hasFocus());
+    }
+
+    // Enter on the line with the caret.
+    pane()->setFocus();
+    QTextCursor c(pane()->document()->findBlockByNumber(protocolLine("Fehler in Zeile 3 -> hallo welt")));
+    pane()->setTextCursor(c);
+    QTest::keyClick(pane(), Qt::Key_Return);
+    EXPECT_EQ(caretLine(), 3);
+
+    // The run's frame lines were written by no program line: the caret stays.
+    editor()->setTextCursor(QTextCursor(editor()->document()));
+    doubleClick(protocolLine("# Interpret Start"));
+    EXPECT_EQ(caretLine(), 0);
+}
+
+TEST(ProtocolPaneLines, ProgramLinesStayInStepWhenOldLinesAreDropped)
+{
+    QPlainTextEdit edit;
+    ProtocolPane pane(edit, 10);
+    pane.append("Titel", ProtocolSink::kNoLine);
+    for (int i = 0; i < 40; ++i)
+        pane.append(QString::number(i % 200), i % 200);
+    pane.flush();
+    const QStringList lines = edit.toPlainText().split(u'\n');
+    ASSERT_EQ(pane.lineCount(), int(lines.size()));
+    EXPECT_EQ(pane.programLineOf(0), ProtocolSink::kNoLine);
+    for (int i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(pane.programLineOf(i), lines[i].toInt()) << i;
+    EXPECT_EQ(pane.programLineOf(int(lines.size())), ProtocolSink::kNoLine);
 }
 
 }  // namespace
