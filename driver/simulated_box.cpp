@@ -4,6 +4,7 @@
 
 #include "box.h"
 #include "interface_driver.h"
+#include "scene_model.h"
 
 namespace kelvor::driver {
 
@@ -14,13 +15,67 @@ SimulatedBox::SimulatedBox(Clock clock)
         m_clock = steadyMilliseconds;
 }
 
+SimulatedBox::~SimulatedBox() = default;
+
+void SimulatedBox::setModel(std::unique_ptr<SceneModel> model)
+{
+    m_model = std::move(model);
+    if (m_model) {
+        m_model->reset(m_clock());
+        for (const ModelAnalog& a : m_model->description().analog) {
+            if (a.kind == ModelAnalog::Kind::User)
+                m_analog[size_t(a.channel)] = a.value;
+        }
+    }
+    changed();
+}
+
+void SimulatedBox::resetModel()
+{
+    if (!m_model)
+        return;
+    m_model->reset(m_clock());
+    changed();
+}
+
+void SimulatedBox::stepModel()
+{
+    step();
+}
+
+void SimulatedBox::step()
+{
+    if (!m_model)
+        return;
+    const uint32_t before = m_model->inputs();
+    const uint64_t outputsEnd = m_fed ? m_lastContact + kWatchdogMs : 0;
+    std::array<uint8_t, 4> outputs{};
+    if (m_fed)
+        outputs = m_motors;
+    m_model->advance(m_clock(), outputs, outputsEnd, m_inputs);
+    if (m_model->inputs() != before)
+        changed();
+}
+
+uint32_t SimulatedBox::reportedInputs() const
+{
+    return m_model ? m_model->inputs() : m_inputs;
+}
+
+int32_t SimulatedBox::reportedAnalog(int channel) const
+{
+    return m_model ? m_model->analog(channel, analog(channel)) : analog(channel);
+}
+
 void SimulatedBox::setInputs(uint32_t word)
 {
     m_sequence.clear();
     m_sequenceNext = 0;
     if (word == m_inputs)
         return;
+    step();
     m_inputs = word;
+    step();
     changed();
 }
 
@@ -70,6 +125,7 @@ bool SimulatedBox::connect()
 {
     if (m_open)
         return false;
+    step();
     m_open = true;
     touch();
     changed();
@@ -80,6 +136,7 @@ void SimulatedBox::disconnect()
 {
     if (!m_open)
         return;
+    step();
     m_open = false;
     changed();
 }
@@ -88,7 +145,6 @@ int32_t SimulatedBox::readInputs()
 {
     if (!m_open)
         return IF_ERROR;
-    touch();
     if (m_sequenceNext < m_sequence.size()) {
         const uint32_t word = m_sequence[m_sequenceNext++];
         if (word != m_inputs) {
@@ -96,21 +152,25 @@ int32_t SimulatedBox::readInputs()
             changed();
         }
     }
-    return int32_t(m_inputs);
+    step();
+    touch();
+    return int32_t(reportedInputs());
 }
 
 int32_t SimulatedBox::readAnalog(int32_t channel)
 {
     if (!m_open)
         return 0;
+    step();
     touch();
-    return analog(channel);
+    return reportedAnalog(channel);
 }
 
 void SimulatedBox::writeMotor(int32_t motor, int32_t code)
 {
     if (!m_open || motor < 1 || motor > 4 || code < 0 || code > 2)
         return;
+    step();
     touch();
     if (m_motors[motor - 1] == code)
         return;
@@ -122,6 +182,7 @@ void SimulatedBox::writeAllOff()
 {
     if (!m_open)
         return;
+    step();
     touch();
     if (m_motors == std::array<uint8_t, 4>{})
         return;

@@ -5,9 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kelvor::driver {
+
+class SceneModel;
 
 // An in-process model of the interface box: motors M1–M4 with their commands,
 // inputs E1–E8 and the analog values X and Y. The driver opens it like a real box;
@@ -26,6 +29,7 @@ public:
 
     // [clock] defaults to the process's steady clock.
     explicit SimulatedBox(Clock clock = {});
+    ~SimulatedBox();
 
     bool isOpen() const { return m_open; }
 
@@ -53,6 +57,22 @@ public:
     // the motor commands (not when the watchdog runs out: poll motorOutput()).
     void setChangeListener(std::function<void()> listener) { m_listener = std::move(listener); }
 
+    // A scene whose sensors drive the inputs and whose parts follow the motor outputs
+    // (nullptr: none, the box as it is without). The box moves it on at every call the
+    // driver makes and whenever the inputs are set, on the box's clock; the scene
+    // starts at the current time. A user value of an analog channel is taken over.
+    void setModel(std::unique_ptr<SceneModel> model);
+    SceneModel* model() const { return m_model.get(); }
+    // Puts the scene back at its start (faults stay).
+    void resetModel();
+    // Moves the scene on to now without a call from the driver.
+    void stepModel();
+    // What a reading of the inputs returns now: the inputs, with a scene its sensors
+    // and faults over them.
+    uint32_t reportedInputs() const;
+    // What a reading of channel [channel] returns now.
+    int32_t reportedAnalog(int channel) const;
+
     // --- The driver's side: a connection to the box. ---
     bool connect();        // false while already connected
     void disconnect();
@@ -64,6 +84,7 @@ public:
 private:
     void touch();  // every frame from the driver feeds the watchdog
     void changed();
+    void step();  // moves the scene on, before a call changes the box
 
     Clock m_clock;
     bool m_open = false;
@@ -75,6 +96,7 @@ private:
     uint64_t m_lastContact = 0;
     bool m_fed = false;
     std::function<void()> m_listener;
+    std::unique_ptr<SceneModel> m_model;
 };
 
 }  // namespace kelvor::driver

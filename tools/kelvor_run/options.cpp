@@ -109,6 +109,18 @@ std::vector<OptionEntry> optionEntries()
                                           QStringLiteral("COM1 bis COM4 führen zum simulierten Interface "
                                                          "(die Vorgabe).")),
                        [](const QStringList&, Options*) { return QString(); }});
+    for (const ModelOptionHelp& help : modelOptionHelp()) {
+        const QString name = help.name;
+        entries.push_back({QCommandLineOption(name, help.description, help.valueName),
+                           [name](const QStringList& values, Options* options) {
+                               QString problem;
+                               for (const QString& value : values) {
+                                   if (!takeModelOption(QStringLiteral("--") + name, value, &options->model, &problem))
+                                       return problem;
+                               }
+                               return QString();
+                           }});
+    }
     return entries;
 }
 
@@ -171,7 +183,7 @@ Ereigniszeilen von --events, in der Reihenfolge der Wirkungen:
   box TEXT              (das Fenster für Probleme mit dem Interface)
   interval MS           (der Takt, in dem die Motorbefehle wiederholt werden)
 Fenster braucht niemand zu bestätigen: der Ablauf geht weiter.
-
+)") + modelEventHelp() + QStringLiteral(R"(
 Escape wird nie gedrückt; in echter Zeit endet eine Wartezeit von 2^31 ms oder mehr
 (DELAY mit negativem Zähler) daher nicht. Mit --virtual-time springt die Uhr weiter
 und auch eine solche Wartezeit endet, außer einer Wartezeit von 4294967295 ms (ein
@@ -179,8 +191,9 @@ Zähler mit dem Wert -1), die nur Escape beenden könnte.
 
 Rückgabewert: 0, wenn der Ablauf normal endet; 1 bei einem Fehler der Zahlumwandlung
 (die Standardfehlerausgabe zeigt dann "error: " und den Text des Fehlerfensters); 2,
-wenn die Datei nicht gelesen werden kann (ihre Meldung auf der Standardfehlerausgabe)
-oder die Argumente falsch sind.
+wenn die Datei oder das Modell nicht gelesen werden kann (ihre Meldung auf der
+Standardfehlerausgabe) oder die Argumente falsch sind; 3, wenn die Grenze von
+--max-ms den Ablauf beendet hat.
 )");
 }
 

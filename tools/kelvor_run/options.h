@@ -4,6 +4,8 @@
 
 // kelvor-run's command line: its options, their help and their parsing.
 
+#include "tools/kelvor_run/model_run.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -18,6 +20,7 @@ struct Options {
     bool virtualTime = false;      // waits take no real time
     bool events = false;           // effects on the outside world to standard error
     QStringList portMappings;      // "COMn=DEVICE" or "COMn=SIM"
+    ModelOptions model;            // --model, --fault, --press, --max-ms
 };
 
 enum class Parsed { Run, Help, Version, Error };

@@ -8,8 +8,10 @@
 #include "driver/simulated_box.h"
 #include "interpreter/interpreter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 namespace kelvor::runner {
@@ -143,25 +145,55 @@ public:
 };
 
 // There are no window events. A real wait sleeps in steps of at most 10 ms, so the
-// inputs are polled about that often; virtual time just moves the clock on.
+// inputs are polled about that often; virtual time just moves the clock on. With a
+// scene, virtual time also passes with every reading and inside waits in short steps
+// (model_run.h); with --max-ms the pump ends the run at the bound.
 class RunnerPump final : public EventPump {
 public:
-    explicit RunnerPump(VirtualClock* virtualClock)
+    RunnerPump(VirtualClock* virtualClock, Clock& clock, bool scene, std::optional<uint32_t> maxMs)
         : m_virtual(virtualClock)
+        , m_clock(clock)
+        , m_scene(scene)
+        , m_maxMs(maxMs)
+        , m_start(clock.tickCount())
     {
     }
-    void processEvents() override {}
+    void processEvents() override
+    {
+        if (m_virtual && m_scene)
+            advance(kVirtualReadMs);
+        checkLimit();
+    }
     void idle(uint32_t maxMs) override
     {
         if (m_virtual) {
-            m_virtual->now += maxMs;
+            advance(m_scene ? std::min(maxMs, kVirtualStepMs) : maxMs);
+            checkLimit();
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(maxMs, 10)));
+        checkLimit();
     }
 
 private:
+    void advance(uint32_t ms)
+    {
+        // Virtual time stops at the bound, so the run ends at exactly that time.
+        if (m_maxMs)
+            ms = std::min(ms, *m_maxMs - std::min(*m_maxMs, m_virtual->now - m_start));
+        m_virtual->now += ms;
+    }
+    void checkLimit()
+    {
+        if (m_maxMs && m_clock.tickCount() - m_start >= *m_maxMs)
+            throw runner::TimeLimitReached{*m_maxMs};
+    }
+
     VirtualClock* m_virtual;
+    Clock& m_clock;
+    bool m_scene;
+    std::optional<uint32_t> m_maxMs;
+    uint32_t m_start;
 };
 
 class NoEscape final : public EscapeKey {
@@ -184,12 +216,20 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
     VirtualClock virtualClock;
     SteadyClock steadyClock;
     Clock& clock = options.virtualTime ? static_cast<Clock&>(virtualClock) : steadyClock;
-    RunnerPump pump(options.virtualTime ? &virtualClock : nullptr);
+    RunnerPump pump(options.virtualTime ? &virtualClock : nullptr, clock, !options.model.model.isEmpty(),
+                    options.model.maxMs);
     NoEscape escape;
     EventLog log(err, options.events);
     EventSound sound(log);
 
-    driver::SimulatedBox box;
+    // The box and its scene run on the run's clock: virtual time under --virtual-time.
+    driver::SimulatedBox box(options.virtualTime ? driver::SimulatedBox::Clock([&clock] { return uint64_t(clock.tickCount()); })
+                                                 : driver::SimulatedBox::Clock());
+    QString modelError;
+    if (!installModel(options.model, box, [&log](const QString& line) { log.write(line); }, &modelError)) {
+        writeLine(err, QStringLiteral("kelvor-run: ") + modelError);
+        return kExitUsageOrFile;
+    }
     driver::Driver drv(box);
     drv.ports().simulateAll();
     for (const QString& mapping : options.portMappings)
@@ -210,6 +250,9 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
     } catch (const ConversionError& e) {
         writeLine(err, QStringLiteral("error: ") + errorBoxText(e.message()));
         return kExitConversionError;
+    } catch (const TimeLimitReached& limit) {
+        log.write(QStringLiteral("limit %1").arg(limit.ms));
+        return kExitLimit;
     }
     return kExitOk;
 }

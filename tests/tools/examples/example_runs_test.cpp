@@ -46,6 +46,8 @@ TEST_P(ExampleRunTest, ProtocolAndEventsAreAsExpected)
     QStringList args{QStringLiteral("--virtual-time"), QStringLiteral("--events")};
     if (*run.inputs)
         args << QStringLiteral("--inputs") << QString::fromLatin1(run.inputs);
+    if (*run.scene)
+        args << QString::fromLatin1(run.scene).split(u' ', Qt::SkipEmptyParts);
     args << test::examplePath(run.file);
     QProcess process;
     // Protocol lines (standard output) and events (standard error) are each written
@@ -69,7 +71,7 @@ TEST_P(ExampleRunTest, ProtocolAndEventsAreAsExpected)
     } else {
         ASSERT_TRUE(process.waitForFinished(kTimeoutMs)) << "no end within " << kTimeoutMs << " ms";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(process.exitCode(), run.exitStatus);
         got = outputLines(process.readAll());
     }
     EXPECT_EQ(got.join(u'\n').toStdString(), expected.join(u'\n').toStdString());

@@ -18,6 +18,7 @@ namespace kelvor::test {
 inline constexpr std::array kExampleFiles = {
     "motoren.ffl",          "zaehler.ffl", "bedingung.ffl",     "schleife_eingang.ffl", "taster.ffl",
     "schleife_zaehler.ffl", "schleife_abbruch.ffl", "verschachtelt.ffl", "ton.ffl",
+    "ampel.ffl",            "schranke.ffl", "aufzug.ffl",        "sortieranlage.ffl",    "garagentor.ffl",
 };
 
 // One run of an example under kelvor-run --virtual-time --events; its protocol and
@@ -27,23 +28,43 @@ struct ExampleRun {
     const char* file;    // in examples/
     const char* inputs;  // --inputs: the words of successive input readings (each wait polls twice)
     bool endless;        // never ends by itself: only the first lines are compared
+    const char* scene;   // further arguments, blank-separated: --model and its options
+    int exitStatus;      // 3 where --max-ms ends the run
 };
 
 inline constexpr std::array kExampleRuns = {
-    ExampleRun{"motoren", "motoren.ffl", "", false},
-    ExampleRun{"zaehler", "zaehler.ffl", "", false},
-    ExampleRun{"bedingung_e3_offen", "bedingung.ffl", "", false},
-    ExampleRun{"bedingung_e3_geschlossen", "bedingung.ffl", "4", false},
+    ExampleRun{"motoren", "motoren.ffl", "", false, "", 0},
+    ExampleRun{"zaehler", "zaehler.ffl", "", false, "", 0},
+    ExampleRun{"bedingung_e3_offen", "bedingung.ffl", "", false, "", 0},
+    ExampleRun{"bedingung_e3_geschlossen", "bedingung.ffl", "4", false, "", 0},
     // Two passes of 5 readings each (two waits and the loop end); the tenth closes E1.
-    ExampleRun{"schleife_eingang", "schleife_eingang.ffl", "0,0,0,0,0,0,0,0,0,1", false},
+    ExampleRun{"schleife_eingang", "schleife_eingang.ffl", "0,0,0,0,0,0,0,0,0,1", false, "", 0},
     // Three readings per pass: E2 closes at the second pass of the first loop and
     // opens at the second pass of the second.
-    ExampleRun{"taster", "taster.ffl", "0,0,0,0,0,2,2,2,2,2,2,0", false},
-    ExampleRun{"schleife_zaehler", "schleife_zaehler.ffl", "", false},
+    ExampleRun{"taster", "taster.ffl", "0,0,0,0,0,2,2,2,2,2,2,0", false, "", 0},
+    ExampleRun{"schleife_zaehler", "schleife_zaehler.ffl", "", false, "", 0},
     // Only the abort button of the window ends it.
-    ExampleRun{"schleife_abbruch", "schleife_abbruch.ffl", "", true},
-    ExampleRun{"verschachtelt", "verschachtelt.ffl", "", false},
-    ExampleRun{"ton", "ton.ffl", "", false},
+    ExampleRun{"schleife_abbruch", "schleife_abbruch.ffl", "", true, "", 0},
+    ExampleRun{"verschachtelt", "verschachtelt.ffl", "", false, "", 0},
+    ExampleRun{"ton", "ton.ffl", "", false, "", 0},
+    // The scenes: each example solves its scene's task; the faults change the outcome
+    // as the scene's task text says, and --max-ms ends the runs that then wait for ever.
+    ExampleRun{"ampel", "ampel.ffl", "", false, "--model Ampel --press E1@1000", 0},
+    ExampleRun{"ampel_taster_klemmt", "ampel.ffl", "", false,
+               "--model Ampel --press E1@1000 --fault E1=offen --max-ms 10000", 3},
+    ExampleRun{"schranke", "schranke.ffl", "", false, "--model Schranke", 0},
+    ExampleRun{"schranke_motor_langsam", "schranke.ffl", "", false, "--model Schranke --fault M1=langsam --max-ms 15000", 3},
+    ExampleRun{"aufzug", "aufzug.ffl", "", false, "--model Aufzug --press E7@500", 0},
+    ExampleRun{"aufzug_etage3_klemmt", "aufzug.ffl", "", false,
+               "--model Aufzug --press E7@500 --fault E3=offen --max-ms 15000", 3},
+    ExampleRun{"aufzug_motor_blockiert", "aufzug.ffl", "", false,
+               "--model Aufzug --press E7@500 --fault M1=blockiert --max-ms 15000", 3},
+    ExampleRun{"sortieranlage", "sortieranlage.ffl", "", false, "--model Sortieranlage", 0},
+    ExampleRun{"sortieranlage_lichtschranke_blind", "sortieranlage.ffl", "", false,
+               "--model Sortieranlage --fault E1=blind --max-ms 30000", 3},
+    ExampleRun{"garagentor", "garagentor.ffl", "", false, "--model Garagentor --press E3@1000", 0},
+    ExampleRun{"garagentor_motor_blockiert", "garagentor.ffl", "", false,
+               "--model Garagentor --press E3@1000 --fault M1=blockiert --max-ms 15000", 3},
 };
 
 // The longest line that the editor shows unwrapped in every font we met; longer lines

@@ -197,6 +197,40 @@ TEST_F(KelvorRunTest, PortOptionMapsAPortElsewhere)
     EXPECT_TRUE(r.err.endsWith(QStringLiteral("open COM1 ok\n")));
 }
 
+TEST_F(KelvorRunTest, SceneOptionsAndTheTimeBound)
+{
+    for (const QStringList& args : {QStringList{"--fault", "E9=offen"}, QStringList{"--fault", "M1=offen"},
+                                    QStringList{"--press", "E1@5-5"}, QStringList{"--max-ms", "0"},
+                                    QStringList{"--max-ms", "x"}}) {
+        const Result r = run("BEEP\r\n", args);
+        EXPECT_EQ(r.status, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Aufruf: kelvor-run"))) << r.err.toStdString();
+    }
+    const Result unknown = run("BEEP\r\n", {"--model", "Kirmes"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.err.startsWith(QStringLiteral("kelvor-run: „Kirmes“ ist weder ein eingebautes Modell")))
+        << unknown.err.toStdString();
+    const QString bad = m_dir.filePath(QStringLiteral("bad.json"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\n  \"name\": 5\n}\n");
+    file.close();
+    const Result broken = run("BEEP\r\n", {"--model", bad});
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_TRUE(broken.err.contains(bad + QStringLiteral(", Zeile 2, Feld „name“"))) << broken.err.toStdString();
+    const Result orphan = run("BEEP\r\n", {"--fault", "E1=offen"});
+    EXPECT_EQ(orphan.status, 2);
+    EXPECT_TRUE(orphan.err.contains(QStringLiteral("--fault und --press brauchen --model.")));
+
+    // An endless program ends at the bound, in virtual time and in real time.
+    const QByteArray endless = "WIEDERHOLE SOLANGE\r\nDELAY 100\r\nBIS ABBRUCH\r\n";
+    const Result virt = run(endless, {"--virtual-time", "--events", "--max-ms", "5000"});
+    EXPECT_EQ(virt.status, 3);
+    EXPECT_TRUE(virt.err.endsWith(QStringLiteral("wait 100\nlimit 5000\n"))) << virt.err.toStdString();
+    const Result real = run(endless, {"--max-ms", "300"});
+    EXPECT_EQ(real.status, 3);
+}
+
 TEST(RunnerArguments, ParsesOptionsInAnyOrder)
 {
     Options o;
