@@ -31,6 +31,7 @@ void InterfaceLayer::IfClose()
 int32_t InterfaceLayer::IfGetInputs()
 {
     const int32_t word = GetInputs(&m_block);
+    m_lastInputs = word;
     m_platform.pump->processEvents();
     return word;
 }
@@ -38,6 +39,8 @@ int32_t InterfaceLayer::IfGetInputs()
 int32_t InterfaceLayer::IfGetAnalog(int32_t channel)
 {
     const int32_t value = GetAnalog(&m_block, channel);
+    if (channel == 0 || channel == 1)
+        m_lastAnalog[channel] = value;
     m_platform.pump->processEvents();
     return value;
 }
@@ -63,7 +66,7 @@ void InterfaceLayer::IfWait(uint32_t ms)
     const uint32_t start = m_platform.clock->tickCount();
     for (;;) {
         m_platform.pump->processEvents();
-        GetInputs(&m_block);
+        m_lastInputs = GetInputs(&m_block);
         const uint32_t elapsed = m_platform.clock->tickCount() - start;  // modulo 2^32
         if (elapsed > ms)
             return;

@@ -94,6 +94,11 @@ public:
     // Dispatches pending events (for callers outside the operations above).
     void processEvents() { m_platform.pump->processEvents(); }
 
+    // The input word and the analog values as last read (also by the waits' polls),
+    // for displays that must not read the box themselves; 0 before the first reading.
+    int32_t lastInputs() const { return m_lastInputs; }
+    int32_t lastAnalog(int32_t channel) const { return channel == 1 ? m_lastAnalog[1] : m_lastAnalog[0]; }
+
     // While set, every wait ends at its next pass and new waits return after one pass.
     // The window sets it when it closes during a run.
     void cancelWaits(bool cancel) { m_waitsCancelled = cancel; }
@@ -105,6 +110,8 @@ private:
     Platform m_platform;
     LayerObserver* m_observer = nullptr;
     bool m_waitsCancelled = false;
+    int32_t m_lastInputs = 0;
+    int32_t m_lastAnalog[2] = {0, 0};
 };
 
 }  // namespace kelvor

@@ -208,6 +208,21 @@ TEST_F(InterfaceLayerTest, ReadingsServeEventsAfterTheDriverCall)
     EXPECT_EQ(fake.pump.processed, 2);
 }
 
+TEST_F(InterfaceLayerTest, LastReadingsAreKeptForDisplays)
+{
+    open();
+    box.setInputSequence({5, 6, 7});
+    box.setAnalog(0, 12);
+    EXPECT_EQ(layer.lastInputs(), 0);
+    layer.IfGetInputs();
+    EXPECT_EQ(layer.lastInputs(), 5);
+    layer.IfWait(0);  // the wait's poll reads too
+    EXPECT_GT(layer.lastInputs(), 5);
+    layer.IfGetAnalog(0);
+    EXPECT_EQ(layer.lastAnalog(0), 12);
+    EXPECT_EQ(layer.lastAnalog(1), 0);
+}
+
 TEST_F(InterfaceLayerTest, MotorCommandIsStoredFirstThenSentAlsoWhileClosed)
 {
     class Check : public RecordingObserver {
