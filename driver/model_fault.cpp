@@ -51,7 +51,8 @@ QString ModelFault::text() const
 {
     for (const KindName& k : kKinds) {
         if (k.kind == kind)
-            return QStringLiteral("%1%2=%3").arg(onInput() ? u'E' : u'M').arg(port).arg(QLatin1String(k.word));
+            return (onInput() ? QStringLiteral("E") : QStringLiteral("M")) + QString::number(port) + u'='
+                   + QLatin1String(k.word);
     }
     return {};
 }

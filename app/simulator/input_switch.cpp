@@ -36,6 +36,16 @@ void InputSwitch::setClosed(bool closed)
     update();
 }
 
+void InputSwitch::setDriven(bool driven)
+{
+    if (driven == m_driven)
+        return;
+    m_driven = driven;
+    m_down = false;
+    setCursor(driven ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    update();
+}
+
 void InputSwitch::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -43,12 +53,22 @@ void InputSwitch::paintEvent(QPaintEvent*)
     p.fillRect(r, m_closed ? kLime : palette().color(QPalette::Button));
     // A raised key while open, a pressed-in key while closed.
     qDrawShadePanel(&p, r, palette(), m_closed || m_down, 1);
+    if (m_driven) {
+        // A scene drives this input: a blue corner marks it, and clicks do nothing.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x20, 0x50, 0xD0));
+        p.drawPolygon(QPolygon({r.topRight() + QPoint(-8, 1), r.topRight() + QPoint(-1, 1), r.topRight() + QPoint(-1, 8)}));
+    }
     p.setPen(palette().color(QPalette::ButtonText));
     p.drawText(r.translated(m_closed ? 1 : 0, m_closed ? 1 : 0), Qt::AlignCenter, QStringLiteral("E%1").arg(m_input));
 }
 
 void InputSwitch::mousePressEvent(QMouseEvent* event)
 {
+    if (m_driven) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         emit pushed(m_input, true);
     } else if (event->button() == Qt::LeftButton) {

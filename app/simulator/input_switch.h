@@ -13,6 +13,8 @@ class InputSwitch : public QWidget {
     Q_OBJECT
     // Whether the switch shows its input closed.
     Q_PROPERTY(bool closed READ isClosed)
+    // Whether a scene drives the input: then the switch only shows it.
+    Q_PROPERTY(bool driven READ isDriven)
 public:
     // [input] is the input's number, 1–8.
     explicit InputSwitch(int input, QWidget* parent = nullptr);
@@ -20,6 +22,8 @@ public:
     int input() const { return m_input; }
     bool isClosed() const { return m_closed; }
     void setClosed(bool closed);
+    bool isDriven() const { return m_driven; }
+    void setDriven(bool driven);
 
     QSize sizeHint() const override;
 
@@ -39,6 +43,7 @@ private:
     int m_input;
     bool m_closed = false;
     bool m_down = false;  // the left button is held on it
+    bool m_driven = false;
 };
 
 }  // namespace kelvor

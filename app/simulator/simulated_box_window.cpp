@@ -4,6 +4,8 @@
 
 #include "app/simulator/input_switch.h"
 #include "app/simulator/motor_view.h"
+#include "app/simulator/scene_panel.h"
+#include "driver/scene_model.h"
 #include "driver/simulated_box.h"
 
 #include <QtGui/QKeyEvent>
@@ -73,10 +75,13 @@ SimulatedBoxWindow::SimulatedBoxWindow(driver::SimulatedBox& box, QWidget* paren
     setFont(base);
     setFocusPolicy(Qt::StrongFocus);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 8);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(8, 6, 8, 8);
+    outer->setSpacing(8);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    auto* layout = new QVBoxLayout;
     layout->setSpacing(6);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    outer->addLayout(layout);
 
     auto* openRow = new QHBoxLayout;
     m_openMark = new QLabel(this);
@@ -99,8 +104,16 @@ SimulatedBoxWindow::SimulatedBoxWindow(driver::SimulatedBox& box, QWidget* paren
     buildAnalog(analog);
     layout->addWidget(analog);
 
+    layout->addStretch();
+    m_scene = new ScenePanel(m_box, this);
+    outer->addWidget(m_scene, 0, Qt::AlignTop);
+    connect(m_scene, &ScenePanel::modelChanged, this, &SimulatedBoxWindow::refresh);
+
     m_poll.setInterval(kPollMs);
-    connect(&m_poll, &QTimer::timeout, this, &SimulatedBoxWindow::refresh);
+    connect(&m_poll, &QTimer::timeout, this, [this] {
+        m_scene->tick();
+        refresh();
+    });
     m_poll.start();
     m_frames.setInterval(kFrameMs);
     connect(&m_frames, &QTimer::timeout, this, &SimulatedBoxWindow::animate);
@@ -232,15 +245,20 @@ void SimulatedBoxWindow::refresh()
         anyRunning = anyRunning || output != 0;
     }
 
-    const uint32_t word = m_box.inputs();
-    for (int n = 1; n <= 8; ++n)
-        m_inputs[n - 1]->setClosed(word & bit(n));
+    showInputs();
 
     for (int channel = 0; channel < 2; ++channel) {
-        const int value = m_box.analog(channel);
+        const int value = m_box.reportedAnalog(channel);
         QSlider* slider = m_sliders[channel];
         const QSignalBlocker quiet(slider);
         slider->setValue(std::clamp(value, slider->minimum(), slider->maximum()));
+        // A potentiometer of the scene sets the value; the slider then only shows it.
+        bool followsScene = false;
+        if (const driver::SceneModel* model = m_box.model()) {
+            for (const driver::ModelAnalog& a : model->description().analog)
+                followsScene = followsScene || (a.channel == channel && a.kind == driver::ModelAnalog::Kind::Potentiometer);
+        }
+        slider->setEnabled(!followsScene);
         m_analogValues[channel]->setText(QString::number(value));
     }
 
@@ -250,6 +268,35 @@ void SimulatedBoxWindow::refresh()
     } else if (!anyRunning && m_frames.isActive()) {
         m_frames.stop();
     }
+}
+
+void SimulatedBoxWindow::showInputs()
+{
+    const uint32_t word = m_box.reportedInputs();
+    const driver::SceneModel* model = m_box.model();
+    for (int n = 1; n <= 8; ++n) {
+        InputSwitch* input = m_inputs[n - 1];
+        input->setClosed(word & bit(n));
+        const bool driven = drivenByModel(n);
+        input->setDriven(driven);
+        QString tip = QStringLiteral("Eingang E%1 (Taste %1)").arg(n);
+        if (model) {
+            for (const driver::ModelSensor& s : model->description().sensors) {
+                if (s.input == n)
+                    tip = driven ? QStringLiteral("E%1 %2: vom Modell geschaltet").arg(n).arg(s.name)
+                                 : QStringLiteral("E%1 %2: Taster im Modell (Taste %1)").arg(n).arg(s.name);
+            }
+            if (driven && tip.startsWith(u"Eingang"))
+                tip = QStringLiteral("E%1: vom Modell geschaltet (Fehler)").arg(n);
+        }
+        if (input->toolTip() != tip)
+            input->setToolTip(tip);
+    }
+}
+
+bool SimulatedBoxWindow::drivenByModel(int input) const
+{
+    return m_box.model() && (m_box.model()->drivenInputs() & bit(input));
 }
 
 void SimulatedBoxWindow::animate()
@@ -287,6 +334,8 @@ void SimulatedBoxWindow::setLatchMode(bool latch)
 
 void SimulatedBoxWindow::press(uint8_t& held, int input, bool latch)
 {
+    if (drivenByModel(input))
+        return;
     if (latch) {
         held &= uint8_t(~bit(input));
         m_box.setInput(input, !(m_box.inputs() & bit(input)));

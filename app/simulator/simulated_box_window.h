@@ -21,10 +21,14 @@ namespace kelvor {
 
 class InputSwitch;
 class MotorView;
+class ScenePanel;
 
 // A small tool window "Simuliertes Interface" that shows the simulated box and lets
 // the user operate it: motors M1–M4 with their direction, inputs E1–E8 as switches,
 // sliders for the analog values X and Y, and whether the box is open.
+//
+// Beside them, the "Modell" part lets the user choose a scene for the box (ScenePanel);
+// inputs that the scene drives are marked and take no clicks.
 //
 // The window keeps no state of its own beyond what the user is holding down: what it
 // shows is read from the box, and what the user does is written to the box at once,
@@ -47,6 +51,9 @@ public:
     // Places the window beside [mainWindow] (to its right, or to its left when the
     // screen has no room there) and shows it.
     void showBeside(const QWidget* mainWindow);
+
+    // The "Modell" part: scene picker, drawing, reset and faults.
+    ScenePanel* scenePanel() const { return m_scene; }
 
     // Whether clicks and keys latch the inputs (the "rasten" box).
     bool latchMode() const;
@@ -76,6 +83,8 @@ private:
     void onSwitchReleased(int input);
     void releaseHeld();
     void animate();
+    void showInputs();
+    bool drivenByModel(int input) const;
     static int inputForKey(const QKeyEvent* event);
 
     driver::SimulatedBox& m_box;
@@ -87,6 +96,7 @@ private:
     QCheckBox* m_latch = nullptr;
     std::array<QSlider*, 2> m_sliders{};
     std::array<QLabel*, 2> m_analogValues{};
+    ScenePanel* m_scene = nullptr;
     QTimer m_poll;
     QTimer m_frames;
     QElapsedTimer m_frameClock;

@@ -161,6 +161,18 @@ TEST_F(SceneBox, TheSameCallsAtTheSameTimesGiveTheSameEvents)
     EXPECT_FALSE(first.filter(QStringLiteral("switch E3")).isEmpty());
 }
 
+TEST(ModelFaults, ReadAndWriteTheCommandLineForm)
+{
+    QString error;
+    for (const char* spec : {"E3=offen", "E8=geschlossen", "E1=prellt", "E5=blind", "M1=blockiert", "M4=langsam"}) {
+        const auto fault = ModelFault::parse(QString::fromLatin1(spec).toLower(), &error);
+        ASSERT_TRUE(fault) << spec;
+        EXPECT_EQ(fault->text(), QString::fromLatin1(spec));
+    }
+    for (const char* spec : {"E9=offen", "E0=offen", "M5=langsam", "M1=offen", "E1=blockiert", "E1", "=offen", ""})
+        EXPECT_FALSE(ModelFault::parse(QString::fromLatin1(spec), &error)) << spec;
+}
+
 TEST(SceneBoxWithoutModel, ReportsTheInputsAndAnalogValuesAsSet)
 {
     SimulatedBox box([] { return uint64_t(0); });

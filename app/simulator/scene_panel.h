@@ -1,0 +1,65 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtCore/QStringList>
+#include <QtCore/QTimer>
+#include <QtWidgets/QGroupBox>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace kelvor::driver {
+class SimulatedBox;
+}
+
+namespace kelvor {
+
+class SceneView;
+
+// The "Modell" part of the simulated interface window: the scene picker, the drawing
+// of the chosen scene with its task, its latest events, "Zurücksetzen" and the menu of
+// faults. The scene itself lives in the simulated box, which moves it on at every call;
+// the panel draws it about 30 times a second while something moves.
+class ScenePanel : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit ScenePanel(driver::SimulatedBox& box, QWidget* parent = nullptr);
+    ~ScenePanel() override;
+
+    // Chooses the built-in scene [name]; "" for none. Returns false (and keeps the
+    // current one) when it cannot be loaded; [error] then says why.
+    bool chooseModel(const QString& name, QString* error = nullptr);
+    // Moves the scene on and draws it; the window's poll calls it.
+    void tick();
+
+    static constexpr int kFrameMs = 33;
+
+signals:
+    // Another scene (or none) was chosen, or its faults changed.
+    void modelChanged();
+
+private:
+    void onPicked(int index);
+    void onFrame();
+    void buildFaultMenu();
+    void showFaults();
+    void addEvent(uint64_t ms, const QString& text);
+
+    driver::SimulatedBox& m_box;
+    QComboBox* m_picker = nullptr;
+    QPushButton* m_reset = nullptr;
+    QToolButton* m_faultButton = nullptr;
+    QMenu* m_faultMenu = nullptr;
+    SceneView* m_view = nullptr;
+    QLabel* m_task = nullptr;
+    QLabel* m_faults = nullptr;
+    QLabel* m_events = nullptr;
+    QStringList m_recent;  // the latest events, newest last
+    QTimer m_frames;
+};
+
+}  // namespace kelvor

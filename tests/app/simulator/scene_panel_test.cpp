@@ -1,0 +1,133 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Scenes in the simulated interface window: choosing one, inputs that the scene drives
+// take no clicks while its push-buttons do, "Zurücksetzen", faults from the menu, and
+// the crash on the drawing.
+
+#include "app/simulator/scene_panel.h"
+#include "app/simulator/simulated_box_window.h"
+#include "driver/scene_model.h"
+#include "driver/simulated_box.h"
+#include "tests/app/simulator/qt_app.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kelvor {
+namespace {
+
+class ScenePanelTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::ensureApplication(); }
+
+    void SetUp() override
+    {
+        window = std::make_unique<SimulatedBoxWindow>(box);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        box.connect();
+    }
+
+    template <typename T = QWidget>
+    T* child(const QString& name)
+    {
+        T* widget = window->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    void pick(const QString& scene)
+    {
+        auto* combo = child<QComboBox>(QStringLiteral("comboModel"));
+        const int index = combo->findText(scene);
+        ASSERT_GE(index, 0) << scene.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    QWidget* input(int n) { return child(QStringLiteral("inputE%1").arg(n)); }
+    // Runs the box's motor [motor] with [code] for [ms], fed every 50 ms.
+    void drive(int motor, int code, int ms)
+    {
+        box.writeMotor(motor, code);
+        for (int t = 0; t < ms; t += 50) {
+            now += 50;
+            box.readInputs();
+        }
+    }
+
+    uint64_t now = 1000;
+    driver::SimulatedBox box{[this] { return now; }};
+    std::unique_ptr<SimulatedBoxWindow> window;
+};
+
+TEST_F(ScenePanelTest, ChoosingASceneDrivesAndMarksItsInputsAndNoneGivesTheBoxBack)
+{
+    EXPECT_FALSE(child(QStringLiteral("sceneView"))->isVisible());
+    pick(QStringLiteral("Aufzug"));
+    ASSERT_NE(box.model(), nullptr);
+    EXPECT_TRUE(child(QStringLiteral("sceneView"))->isVisible());
+    EXPECT_TRUE(child<QLabel>(QStringLiteral("labelTask"))->text().startsWith(u"Ein Aufzug"));
+    window->refresh();
+    EXPECT_TRUE(input(1)->property("driven").toBool());
+    EXPECT_TRUE(input(1)->property("closed").toBool()) << "the cab starts at floor 1";
+    EXPECT_FALSE(child<QSlider>(QStringLiteral("sliderX"))->isEnabled()) << "X follows the cab";
+
+    // A click on a driven input changes nothing; a call button still works.
+    QTest::mousePress(input(2), Qt::LeftButton);
+    EXPECT_FALSE(box.reportedInputs() & 0x2);
+    QTest::mouseRelease(input(2), Qt::LeftButton);
+    EXPECT_FALSE(input(7)->property("driven").toBool());
+    QTest::mousePress(input(7), Qt::LeftButton);
+    EXPECT_TRUE(box.reportedInputs() & 0x40);
+    QTest::mouseRelease(input(7), Qt::LeftButton);
+
+    pick(QStringLiteral("(keins)"));
+    EXPECT_EQ(box.model(), nullptr);
+    window->refresh();
+    EXPECT_FALSE(input(1)->property("driven").toBool());
+    EXPECT_FALSE(input(1)->property("closed").toBool());
+}
+
+TEST_F(ScenePanelTest, ACrashShowsUntilZuruecksetzenPutsTheSceneBack)
+{
+    pick(QStringLiteral("Aufzug"));
+    drive(1, 2, 6000);
+    EXPECT_EQ(box.model()->crash(), QStringLiteral("Aufzug: Kabine oben angestoßen"));
+    EXPECT_TRUE(child<QLabel>(QStringLiteral("labelEvents"))->text().contains(u"crash Aufzug: Kabine oben angestoßen"));
+    const QImage shot = child(QStringLiteral("sceneView"))->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() - 3, 3), QColor(0xFF, 0xE8, 0xE8)) << "the crash band across the top";
+    box.writeMotor(1, 0);
+    child<QPushButton>(QStringLiteral("buttonReset"))->click();
+    EXPECT_TRUE(box.model()->crash().isEmpty());
+    EXPECT_DOUBLE_EQ(box.model()->actuators()[0].position, 20);
+}
+
+TEST_F(ScenePanelTest, FaultsFromTheMenuChangeTheSceneAndAreListed)
+{
+    pick(QStringLiteral("Aufzug"));
+    auto* stuck = window->findChild<QAction*>(QStringLiteral("fault_E1=offen"));
+    ASSERT_NE(stuck, nullptr);
+    stuck->setChecked(true);
+    drive(1, 0, 100);
+    EXPECT_FALSE(box.reportedInputs() & 0x1);
+    EXPECT_EQ(child<QLabel>(QStringLiteral("labelFaults"))->text(), QStringLiteral("Fehler: E1=offen"));
+    auto* jam = window->findChild<QAction*>(QStringLiteral("fault_M1=blockiert"));
+    ASSERT_NE(jam, nullptr);
+    jam->setChecked(true);
+    drive(1, 2, 1000);
+    EXPECT_DOUBLE_EQ(box.model()->actuators()[0].position, 20);
+    EXPECT_TRUE(box.model()->actuators()[0].jammed);
+    window->findChild<QAction*>(QStringLiteral("faultsNone"))->trigger();
+    EXPECT_TRUE(box.model()->faults().empty());
+    EXPECT_TRUE(box.reportedInputs() & 0x1);
+}
+
+}  // namespace
+}  // namespace kelvor
