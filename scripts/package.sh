@@ -8,8 +8,14 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh" package
 build="${PACKAGE_BUILD_DIR:-$root/build-package}"
+# Debian's compiler and linker flags, with every hardening feature (fortified
+# functions, stack protector, read-only relocations, immediate binding).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags="$(dpkg-buildflags --get LDFLAGS)"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-      -DKELVOR_BUILD_TESTS=OFF -DKELVOR_BUILD_BENCH=OFF
+      -DKELVOR_BUILD_TESTS=OFF -DKELVOR_BUILD_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
 cmake --build "$build"
 rm -f "$build"/kelvor_*.deb
 (cd "$build" && cpack -G DEB)
