@@ -109,7 +109,7 @@ ProgramEditor::ProgramEditor(QWidget* parent)
         if (m_breakpointBlocks > 0)
             emit breakpointsChanged();
     });
-    m_flash.setInterval(120);
+    m_flash.setInterval(150);
     connect(&m_flash, &QTimer::timeout, this, [this] {
         if (--m_flashTicks <= 0) {
             m_flash.stop();
@@ -365,7 +365,7 @@ void ProgramEditor::goToLine(int line)
     setTextCursor(caret);
     centerCursor();
     m_flashLine = line;
-    m_flashTicks = 5;
+    m_flashTicks = 6;
     m_flash.start();
     updateSelections();
 }
@@ -390,7 +390,8 @@ void ProgramEditor::updateSelections()
     }
     if (auto s = rowSelection(m_current, kCurrentRow))
         selections.append(*s);
-    if (m_flashLine >= 0 && m_flashTicks % 2 == 1) {
+    // Lit for most of a second with one short dark beat, so the eye finds it.
+    if (m_flashLine >= 0 && m_flashTicks != 3) {
         if (auto s = rowSelection(m_flashLine, kFlashRow))
             selections.append(*s);
     }

@@ -246,3 +246,26 @@ TEST(ProtocolPaneLines, ProgramLinesStayInStepWhenOldLinesAreDropped)
 
 }  // namespace
 }  // namespace kelvor::test
+
+namespace kelvor::test {
+namespace {
+
+TEST_F(EditorTools, TheCurrentLineIsPaintedAcrossThePane)
+{
+    makeWindow();
+    setProgram("BEEP\nDELAY 10\nBEEP\n");
+    ProgramEditor* e = editor();
+    const QImage before = e->viewport()->grab().toImage();
+    e->setCurrentLine(1);
+    const QImage after = e->viewport()->grab().toImage();
+    QTextCursor c(e->document());
+    c.setPosition(e->positionOfLine(1));
+    const QPoint right(e->viewport()->width() - 3, e->cursorRect(c).center().y());
+    EXPECT_NE(before.pixel(right), after.pixel(right));
+    QTextCursor first(e->document());
+    const QPoint rightOfFirst(right.x(), e->cursorRect(first).center().y());
+    EXPECT_EQ(before.pixel(rightOfFirst), after.pixel(rightOfFirst));
+}
+
+}  // namespace
+}  // namespace kelvor::test
