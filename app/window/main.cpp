@@ -54,16 +54,25 @@ bool answerCommandLine(const kelvor::CommandLine& command, int* status)
     return false;
 }
 
-// Whether QApplication may find a display. A command line the early parse finds
-// faulty may still hold options of Qt itself, which only QApplication takes; but with
-// no display QApplication would abort before it, so the fault is answered at once.
-bool displayConfigured(const QStringList& arguments)
+// Whether a command line the early parse finds faulty must wait for QApplication:
+// only if it may hold options of Qt itself (single-dash ones such as -platform or
+// -style, which only QApplication takes) and a display is configured. Without a display
+// QApplication would abort before reading them, so the fault is answered at once.
+bool leaveToApplication(const QStringList& arguments)
 {
+    bool qtOptions = false;
+    for (qsizetype i = 1; i < arguments.size() && arguments[i] != u"--"; ++i) {
+        const QString& argument = arguments[i];
+        if (argument.size() > 2 && argument.startsWith(u'-') && !argument.startsWith(QStringLiteral("--")))
+            qtOptions = true;
+    }
+    if (!qtOptions)
+        return false;
     for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
         if (!qEnvironmentVariableIsEmpty(variable))
             return true;
     }
-    return arguments.contains(QStringLiteral("-platform")) || arguments.contains(QStringLiteral("--platform"));
+    return arguments.contains(QStringLiteral("-platform"));
 }
 
 }  // namespace
@@ -75,14 +84,14 @@ int main(int argc, char* argv[])
     if (QCoreApplication::organizationName().isEmpty())
         QCoreApplication::setOrganizationName(QStringLiteral("Kelvor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KELVOR_VERSION));
-    // --help, --version and, with no display, a faulty command line are answered before
-    // the application object connects to one.
+    // --help, --version and a faulty command line are answered before the application
+    // object connects to a display (see leaveToApplication).
     QStringList raw;
     for (int i = 0; i < argc; ++i)
         raw.append(QString::fromLocal8Bit(argv[i]));
     const kelvor::CommandLine early = kelvor::parseCommandLine(raw);
     int status = 0;
-    if ((early.action != kelvor::CommandLine::Action::Error || !displayConfigured(raw))
+    if ((early.action != kelvor::CommandLine::Action::Error || !leaveToApplication(raw))
         && answerCommandLine(early, &status))
         return status;
 
