@@ -149,9 +149,11 @@ void ScenePanel::tick()
         m_frames.stop();
         return;
     }
+    if (m_frames.isActive())
+        return;  // the frames move the scene on and draw it
     m_box.stepModel();
     m_view->update();
-    if (model->moving() && !m_frames.isActive())
+    if (model->moving())
         m_frames.start();
 }
 
