@@ -7,36 +7,18 @@ namespace kelvor {
 using detail::Decoded;
 using detail::Op;
 
-namespace {
-const QString kInputRange =
-    QStringLiteral("Maximal 8 Eingänge werden abgefragt. Bedingung kann nicht erfüllt werden");
-const QString kNoTerminator = QStringLiteral("Ein Bedingung muß mit \";\" abgeschlossen werden");
-const QString kTooManyLoops =
-    QStringLiteral("Zuviele geschachtelte Schleifen! Maximal 9 geschachtelte Schleifen möglich!");
-const QString kLoopEnded = QStringLiteral("Ende der Schleife. Abbruchbedingung erfüllt!");
-}  // namespace
-
-void Interpreter::Impl::condition(const Decoded& code, uint8_t& index, bool& recognised)
+void Interpreter::Impl::condition(const Decoded& code, uint8_t& index)
 {
     switch (code.op) {
-    case Op::InputRangeMessage:
-        append(kInputRange, index);  // the line stays unrecognised and nothing is skipped
-        return;
-    case Op::WennNoEffect:
-        recognised = true;
-        return;
     case Op::WennInput:
-        recognised = true;
         if (!layer.eingang_gesetzt(code.a))
             block_ueberspringen(index);
         return;
     case Op::WennNicht:
-        recognised = true;
         if (layer.eingang_gesetzt(code.a))
             block_ueberspringen(index);
         return;
     case Op::WennCounter:
-        recognised = true;
         if (!detail::comparisonHolds(state.Zaehler[code.a], code.b, code.v))
             block_ueberspringen(index);
         return;
@@ -56,32 +38,30 @@ void Interpreter::Impl::block_ueberspringen(uint8_t& index)
             return;
         }
     }
-    append(kNoTerminator, index);
+    append(texts::kNoTerminator, index);
 }
 
 void Interpreter::Impl::loopStart(uint8_t index)
 {
-    trace(QStringLiteral("Beginne Schleife"), index);
+    trace(texts::kLoopStart, index);
     // Nine loops may be open at once.
     const int k = firstFreeSlot();
     if (k > 9) {
-        append(kTooManyLoops, index);
+        append(texts::kTooManyLoops, index);
         return;
     }
     state.Schleife[k] = index;
-    trace(QStringLiteral("Schleife[") + QString::number(k) + QStringLiteral("]=") + QString::number(int(index) + 1), index);
+    if (state.InfosFlag)
+        append(texts::loopSlot(k, int(index) + 1), index);
 }
 
 void Interpreter::Impl::noOpenLoop(uint8_t index)
 {
-    append(QStringLiteral("Keine offene Schleife in Zeile ") + QString::number(index), index);
+    append(texts::noOpenLoop(index), index);
 }
 
-void Interpreter::Impl::loopEnd(const Decoded& code, uint8_t& index, bool& recognised)
+void Interpreter::Impl::loopEnd(const Decoded& code, uint8_t& index)
 {
-    if (code.op == Op::BisUnaccepted)
-        return;
-    recognised = true;
     // With no loop open there is nothing to close and nowhere to jump back to.
     if (!loopOpen()) {
         noOpenLoop(index);
@@ -137,9 +117,9 @@ void Interpreter::Impl::loopEnd(const Decoded& code, uint8_t& index, bool& recog
 void Interpreter::Impl::loopEnded(uint8_t index, bool longTrace)
 {
     schleifen_ende(index);
-    trace(kLoopEnded, index);
+    trace(texts::kLoopEnded, index);
     if (longTrace && !state.inSchleife)
-        trace(QStringLiteral("nicht mehr in Schleife!"), index);
+        trace(texts::kNoLongerInLoop, index);
 }
 
 // zurueckspringen: back to the line of the innermost open loop's start; the run loop's
@@ -151,8 +131,8 @@ void Interpreter::Impl::jumpBack(uint8_t& index, bool longTrace)
     if (!state.InfosFlag)
         return;
     if (longTrace)
-        append(QStringLiteral("Zurückspringen!"), line);
-    append(QStringLiteral("Zurückspringen zu Zeile: ") + QString::number(index), line);
+        append(texts::kJumpBack, line);
+    append(texts::jumpBackTo(index), line);
 }
 
 void Interpreter::Impl::schleifen_ende(int line)
@@ -161,10 +141,10 @@ void Interpreter::Impl::schleifen_ende(int line)
     if (k == 1)
         return;  // no loop is open
     if (k == 2) {
-        trace(QStringLiteral("in-schleife = false!"), line);
+        trace(texts::kOutermostClosed, line);
         state.inSchleife = false;
-    } else {
-        trace(QStringLiteral("in-schleife = true! Zähler  = ") + QString::number(k), line);
+    } else if (state.InfosFlag) {
+        append(texts::innerClosed(k), line);
     }
     state.Schleife[k - 1] = RunState::kFreeSlot;
 }

@@ -9,15 +9,6 @@ using detail::Op;
 
 namespace {
 
-const QString kHeader = QStringLiteral("Ablaufprotokoll / Fehlermeldungen:");
-const QString kNoProgram = QStringLiteral("# kein Programm geladen");
-const QString kStart = QStringLiteral("# Interpret Start");
-const QString kStop = QStringLiteral("# Interpret Stopp");
-// The 8-bit line index can never reach a count above 255, so such a program would
-// never end: it is refused before its first line, and a run whose program grows that
-// long while it runs ends after the current line.
-const QString kTooLong = QStringLiteral("# Programm zu lang: höchstens 255 Zeilen");
-
 // Events are served at loop ends at most this often (milliseconds of run time).
 constexpr uint32_t kPumpPeriodMs = 10;
 constexpr uint32_t kMaxPollInterval = 1u << 16;
@@ -42,14 +33,53 @@ void Interpreter::schleifen_ende()
     d->schleifen_ende(ProtocolSink::kNoLine);
 }
 
+int Interpreter::depth() const
+{
+    return d->depth;
+}
+
+void Interpreter::endRuns(EndReason reason)
+{
+    if (reason == EndReason::None || d->ending == EndReason::Close)
+        return;
+    if (reason != EndReason::Close && (d->depth == 0 || d->ending != EndReason::None))
+        return;
+    d->ending = reason;
+    d->setAttention(Impl::kEnd, true);
+}
+
+EndReason Interpreter::endRequested() const
+{
+    return d->ending;
+}
+
 void Interpreter::requestStop(bool stop)
 {
-    d->stop = stop;
+    if (stop) {
+        endRuns(EndReason::Close);
+    } else if (d->ending == EndReason::Close) {
+        d->ending = EndReason::None;
+        d->setAttention(Impl::kEnd, false);
+    }
 }
 
 bool Interpreter::stopRequested() const
 {
-    return d->stop;
+    return d->ending == EndReason::Close;
+}
+
+void Interpreter::watchAllLines(bool all)
+{
+    d->setAttention(Impl::kWatchAll, all);
+}
+
+void Interpreter::watchLine(uint8_t index, bool watched)
+{
+    if (d->watched[index] == watched)
+        return;
+    d->watched[index] = watched;
+    d->watchedCount += watched ? 1 : -1;
+    d->setAttention(Impl::kWatchSome, d->watchedCount > 0);
 }
 
 void Interpreter::Impl::decode(LineSlot& s, uint8_t index, uint64_t stamp)
@@ -72,7 +102,13 @@ void Interpreter::Impl::raise(uint8_t index)
 
 void Interpreter::Impl::counterMessage(uint8_t index)
 {
-    append(QStringLiteral("Nur max. 9 Zähler !! Fehler in Zeile ") + QString::number(index), index);
+    append(texts::counterZero(index), index);
+}
+
+void Interpreter::Impl::unrecognised(uint8_t index)
+{
+    // The line is fetched again: it shows the text at this index now.
+    append(texts::unrecognised(index, source.line(index)), index);
 }
 
 void Interpreter::Impl::pollEvents()
@@ -97,109 +133,163 @@ void Interpreter::Impl::pollEvents()
     lastClockRead = now;
 }
 
+bool Interpreter::Impl::beforeLine(uint8_t index)
+{
+    if ((attention & kWatchAll) || ((attention & kWatchSome) && watched[index]))
+        host.beforeLine(index, depth);
+    if (attention & kEnd) {
+        writeEnd(index);
+        return true;
+    }
+    return false;
+}
+
+void Interpreter::Impl::writeEnd(uint8_t line)
+{
+    switch (ending) {
+    case EndReason::Stop:
+    case EndReason::Limit:
+        append(texts::stopped(line), line);
+        break;
+    case EndReason::Lost:
+        append(texts::interfaceLost(line), line);
+        break;
+    case EndReason::None:
+    case EndReason::Close:
+        return;
+    }
+    append(texts::kStop, ProtocolSink::kNoLine);
+}
+
 void Interpreter::Impl::run()
 {
-    // A stop in force (the window is closing) lets no new run begin.
-    if (stop)
+    // A request to end runs lets no new run begin.
+    if (ending != EndReason::None)
         return;
 
+    // The depth counts this run until it has ended, however it ends; when the
+    // outermost run is over, a request to end runs (but Close) has been served.
+    struct Frame {
+        Impl& d;
+        explicit Frame(Impl& impl)
+            : d(impl)
+        {
+            ++d.depth;
+            d.host.runStarted(d.depth);
+        }
+        ~Frame()
+        {
+            const int ended = d.depth--;
+            if (d.depth == 0 && d.ending != EndReason::Close) {
+                d.ending = EndReason::None;
+                d.setAttention(kEnd, false);
+            }
+            d.host.runEnded(ended);
+        }
+        Frame(const Frame&) = delete;
+        Frame& operator=(const Frame&) = delete;
+    } frame(*this);
+
     protocol.clear();
-    append(kHeader, ProtocolSink::kNoLine);
+    append(texts::kHeader, ProtocolSink::kNoLine);
     state.resetForRun();
     int count = lineCount();
     if (count == 0) {
-        append(kNoProgram, ProtocolSink::kNoLine);
+        append(texts::kNoProgram, ProtocolSink::kNoLine);
         return;
     }
     if (count > 255) {
-        append(kTooLong, ProtocolSink::kNoLine);
+        append(texts::kTooLong, ProtocolSink::kNoLine);
         return;
     }
-    append(kStart, ProtocolSink::kNoLine);
+    append(texts::kStart, ProtocolSink::kNoLine);
 
     // This run's own line index: a run started from inside a wait has its own.
     uint8_t index = 0;
     for (;;) {
-        if (stop)
+        if (attention && beforeLine(index)) [[unlikely]]
             return;
+        const uint8_t line = index;
         // A copy: serving events inside the command may decode the slot anew.
         const Decoded code = slot(index).code;
-        bool recognised = false;
 
+        // Whether a line is recognised follows from what it decodes to; the kinds that
+        // are not recognised report it here.
         switch (code.op) {
         case Op::Inc:
-            recognised = true;
             state.Zaehler[code.a] = int32_t(uint32_t(state.Zaehler[code.a]) + uint32_t(code.v));
             break;
         case Op::Dec:
-            recognised = true;
             state.Zaehler[code.a] = int32_t(uint32_t(state.Zaehler[code.a]) - uint32_t(code.v));
             break;
         case Op::Setze:
-            recognised = true;
             state.Zaehler[code.a] = code.v;
             break;
         case Op::BisCounter:
             // The common case inline: a loop is open and the line is complete.
             if (code.b != 0 && code.flags == 0 && code.a != 0 && loopOpen()) {
                 state.inSchleife = true;
-                recognised = true;
                 if (detail::comparisonHolds(state.Zaehler[code.a], code.b, code.v))
                     loopEnded(index, true);
                 else
                     jumpBack(index, true);
             } else {
-                loopEnd(code, index, recognised);
+                loopEnd(code, index);
             }
             break;
         case Op::Empty:
-            recognised = true;
             if (!state.inSchleife && state.InfosFlag)
-                append(QStringLiteral("Leerzeile in Zeile ") + QString::number(index), index);
+                append(texts::emptyLine(index), index);
             break;
         case Op::BisUnaccepted:
+            unrecognised(index);
+            break;
         case Op::BisInput:
         case Op::BisNicht:
         case Op::BisAbbruch:
         case Op::BisEsc:
-            loopEnd(code, index, recognised);
+            loopEnd(code, index);
             break;
         case Op::LoopStart:
-            recognised = true;
             loopStart(index);
             break;
         case Op::WennInput:
         case Op::WennNicht:
         case Op::WennCounter:
-        case Op::WennNoEffect:
-        case Op::InputRangeMessage:
-            condition(code, index, recognised);
+            condition(code, index);
             break;
+        case Op::InputRangeMessage:
+            append(texts::kInputRange, index);  // nothing is skipped
+            unrecognised(index);
+            break;
+        case Op::WennNoEffect:
         case Op::Terminator:
-            recognised = true;
+            break;
+        case Op::Unrecognised:
+            unrecognised(index);
             break;
         default:
-            command(code, index, recognised);
+            command(code, index);
             break;
         }
 
-        if (!recognised) {
-            // The line is fetched again: it shows the text at this index now.
-            append(QStringLiteral("Fehler in Zeile ") + QString::number(index) + QStringLiteral(" -> ")
-                   + source.line(index),
-                   index);
-        }
         if (detail::isLoopEnd(code.op) && --pollCountdown == 0)
             pollEvents();
+        // An end requested while the line ran (from inside its wait, box or input
+        // reading) ends the run after it.
+        if (attention & kEnd) [[unlikely]] {
+            writeEnd(line);
+            return;
+        }
 
         ++index;  // 255 is followed by 0
         count = lineCount();
         if (count == index) {
-            append(kStop, ProtocolSink::kNoLine);
+            append(texts::kStop, ProtocolSink::kNoLine);
             return;
         }
         if (count > 255) {
-            append(kTooLong, ProtocolSink::kNoLine);
+            append(texts::kTooLong, ProtocolSink::kNoLine);
             return;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "interpreter.h"
 #include "line_decoder.h"
+#include "protocol_texts.h"
 
 #include "device/interface_layer.h"
 
@@ -39,7 +40,7 @@ struct LineSlot {
 };
 
 // Everything that every run, nested ones included, shares. What belongs to one run
-// (its line index, the decoded line it works on, the recognised mark) lives in run().
+// (its line index and the decoded line it works on) lives in run().
 struct Interpreter::Impl {
     Impl(RunState& runState, InterfaceLayer& interfaceLayer, ProgramSource& programSource,
          ProtocolSink& protocolSink, InterpreterHost& interpreterHost)
@@ -56,7 +57,20 @@ struct Interpreter::Impl {
     ProgramSource& source;
     ProtocolSink& protocol;
     InterpreterHost& host;
-    bool stop = false;
+
+    // The nesting depth of the innermost run in progress.
+    int depth = 0;
+    EndReason ending = EndReason::None;
+    // What the run loop must look at before a line, all in one byte so that a run
+    // that nobody watches or ends pays one test per line.
+    static constexpr uint8_t kEnd = 1;       // ending is not None
+    static constexpr uint8_t kWatchAll = 2;  // the host sees every line
+    static constexpr uint8_t kWatchSome = 4; // the host sees the lines marked in watched
+    uint8_t attention = 0;
+    std::array<bool, 256> watched{};
+    int watchedCount = 0;
+
+    void setAttention(uint8_t bit, bool on) { attention = on ? uint8_t(attention | bit) : uint8_t(attention & ~bit); }
 
     // One slot per value of the 8-bit line index, so a line's decoded form is found
     // without any search, whatever the length of the program.
@@ -72,6 +86,11 @@ struct Interpreter::Impl {
 
     // --- interpreter.cpp ---
     void run();
+    // The host's look at line [index] and an end request; true when the run must end
+    // before the line.
+    bool beforeLine(uint8_t index);
+    // Writes how the run ended early in line [line] (nothing for Close).
+    void writeEnd(uint8_t line);
     // The slot of line [index], decoded for the source's current revision.
     const LineSlot& slot(uint8_t index)
     {
@@ -85,10 +104,12 @@ struct Interpreter::Impl {
     // The line count now; a negative count reads as 0.
     int lineCount();
     void pollEvents();
+    void unrecognised(uint8_t index);
     // [line] is the index of the program line that writes the report, or
     // ProtocolSink::kNoLine.
     void append(const QString& text, int line) { protocol.append(text, line); }
-    // A trace line: written only while InfosFlag is set.
+    // A trace line: written only while InfosFlag is set. Trace lines that are built
+    // from numbers test the flag before building them.
     void trace(const QString& text, int line)
     {
         if (state.InfosFlag)
@@ -102,13 +123,13 @@ struct Interpreter::Impl {
     // --- commands.cpp ---
     // The commands that are neither conditions nor loops, except the counter
     // arithmetic which the run loop does itself.
-    void command(const detail::Decoded& code, uint8_t& index, bool& recognised);
+    void command(const detail::Decoded& code, uint8_t index);
 
     // --- control_flow.cpp ---
-    void condition(const detail::Decoded& code, uint8_t& index, bool& recognised);
+    void condition(const detail::Decoded& code, uint8_t& index);
     void block_ueberspringen(uint8_t& index);
     void loopStart(uint8_t index);
-    void loopEnd(const detail::Decoded& code, uint8_t& index, bool& recognised);
+    void loopEnd(const detail::Decoded& code, uint8_t& index);
     void loopEnded(uint8_t index, bool longTrace);
     void jumpBack(uint8_t& index, bool longTrace);
     // [line]: the program line that closes the loop, or ProtocolSink::kNoLine.

@@ -51,7 +51,16 @@ void QtMessageBoxes::show(QWidget* parent, BoxIcon icon, const QString& title, c
         const QScreen* screen = parent ? parent->screen() : box.screen();
         box.move(screen->availableGeometry().center() - box.rect().center());
     }
+    m_open.push_back(&box);
     box.exec();
+    m_open.pop_back();
+}
+
+void QtMessageBoxes::closeAll()
+{
+    // Each box's own exec() returns once control is back in it.
+    for (QDialog* box : m_open)
+        box->done(QMessageBox::Ok);
 }
 
 void QtMessageBoxes::exec(QDialog& dialog)

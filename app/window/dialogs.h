@@ -7,6 +7,8 @@
 
 #include <QtCore/QString>
 
+#include <vector>
+
 class QDialog;
 class QWidget;
 
@@ -25,6 +27,9 @@ public:
                       bool centreOnScreen) = 0;
     // Shows [dialog] modally and returns when it was closed.
     virtual void exec(QDialog& dialog) = 0;
+    // Closes every box that show() has open now, as if "OK" had been pressed (a program
+    // stopped while it shows one). Boxes that close by themselves need nothing here.
+    virtual void closeAll() {}
 };
 
 // The open and save dialogs for program files.
@@ -48,6 +53,11 @@ public:
     void show(QWidget* parent, BoxIcon icon, const QString& title, const QString& text,
               bool centreOnScreen) override;
     void exec(QDialog& dialog) override;
+    void closeAll() override;
+
+private:
+    // The boxes show() has open, the innermost last.
+    std::vector<QDialog*> m_open;
 };
 
 // Qt's standard file dialogs, with no default extension and no title of their own.

@@ -84,7 +84,6 @@ TFischerMain::TFischerMain(driver::Driver& driver, const Seams& seams, QWidget* 
     , m_driver(driver)
     , m_seams(seams)
 {
-    m_block.driver = &driver;
     if (!m_seams.boxes)
         m_seams.boxes = (m_ownBoxes = std::make_unique<QtMessageBoxes>()).get();
     if (!m_seams.files)
@@ -98,18 +97,16 @@ TFischerMain::TFischerMain(driver::Driver& driver, const Seams& seams, QWidget* 
     if (!m_seams.pump)
         m_seams.pump = (m_ownPump = std::make_unique<QtEventPump>()).get();
 
-    m_layer = std::make_unique<InterfaceLayer>(
-        m_block, m_state.MotorZustand,
-        InterfaceLayer::Platform{m_seams.clock, m_seams.escape, m_seams.pump, m_seams.sound});
-
     buildLayout();
     buildMenus();
     buildTimers();
 
     m_program = std::make_unique<EditorSource>(*MemoEingabe);
     m_protocol = std::make_unique<ProtocolPane>(*MemoFehler);
-    m_interpreter = std::make_unique<Interpreter>(m_state, *m_layer, *m_program, *m_protocol,
-                                                  static_cast<InterpreterHost&>(*this));
+    m_world = std::make_unique<RunWorld>(
+        InterfaceBlock{&driver},
+        InterfaceLayer::Platform{m_seams.clock, m_seams.escape, m_seams.pump, m_seams.sound}, *m_program,
+        *m_protocol, static_cast<InterpreterHost&>(*this));
     m_debug = std::make_unique<DebugController>(*this, *MemoEingabe, *m_program, *MemoFehler, *m_protocol,
                                                 *findChild<QMenu*>(QStringLiteral("Programm1")));
     startProtocol();
@@ -124,7 +121,7 @@ TFischerMain::~TFischerMain()
 {
     // The panes go with the window's children; nothing may watch them by then.
     m_debug.reset();
-    m_interpreter.reset();
+    m_world.reset();
     m_protocol.reset();
     m_program.reset();
 }
@@ -162,6 +159,11 @@ void TFischerMain::showMessage(const QString& text)
     m_seams.boxes->show(this, BoxIcon::None, kApplicationTitle, text, false);
 }
 
+void TFischerMain::closeMessage()
+{
+    m_seams.boxes->closeAll();
+}
+
 void TFischerMain::beep()
 {
     m_seams.sound->beep();
@@ -194,7 +196,7 @@ void TFischerMain::FormCreate()
     setCaption(LabelX, QStringLiteral("Analog X ="));
     setCaption(LabelY, QStringLiteral("Analog Y ="));
     for (int n = 1; n <= 4; ++n)
-        m_state.MotorZustand[n] = 0;
+        state().MotorZustand[n] = 0;
 }
 
 void TFischerMain::FormShow()
@@ -237,12 +239,12 @@ void TFischerMain::interpret()
     // An Escape pressed while nothing ran must not end the first wait of this run.
     if (m_ownEscape)
         m_ownEscape->forgetPresses();
-    m_interpreter->interpret();
+    m_world->interpret();
 }
 
 void TFischerMain::schleifen_ende()
 {
-    m_interpreter->schleifen_ende();
+    m_world->interpreter().schleifen_ende();
 }
 
 void TFischerMain::BStartClick()
@@ -257,14 +259,12 @@ void TFischerMain::Beenden1Click()
 
 void TFischerMain::FormClose()
 {
-    m_layer->IfClearMotors();
-    m_layer->IfClose();
+    layer().IfClearMotors();
+    layer().IfClose();
     // A program still running would go on without a window and with no way to stop
-    // it: every run ends at its next line or wait instead.
-    if (running()) {
-        m_interpreter->requestStop();
-        m_layer->cancelWaits(true);
-    }
+    // it: every run ends at its next line, wait, pause or box instead.
+    if (running())
+        control().end(EndReason::Close);
 }
 
 void TFischerMain::closeEvent(QCloseEvent* event)
@@ -279,7 +279,7 @@ void TFischerMain::closeEvent(QCloseEvent* event)
 
 void TFischerMain::init(const QString& port)
 {
-    if (m_layer->IfOpen(port) == IF_ERROR) {
+    if (layer().IfOpen(port) == IF_ERROR) {
         // The box says only that something failed; standard error says why, and how
         // to get access when the device is not ours to open.
         QString why = m_driver.lastError();
@@ -303,7 +303,7 @@ void TFischerMain::BInitClick()
 
 void TFischerMain::showHelp(uint8_t page)
 {
-    m_state.HilfeSeite = page;
+    state().HilfeSeite = page;
     if (m_info)
         m_seams.boxes->exec(*m_info);
 }
@@ -362,12 +362,12 @@ bool TFischerMain::eventFilter(QObject* watched, QEvent* event)
 void TFischerMain::Timer1Timer()
 {
     for (uint32_t n = 1; n <= 4; ++n)
-        m_layer->IfSetMotor(n, m_state.MotorZustand[n]);
+        layer().IfSetMotor(n, state().MotorZustand[n]);
 }
 
 void TFischerMain::Timer2Timer()
 {
-    const int32_t word = m_layer->IfGetInputs();
+    const int32_t word = layer().IfGetInputs();
     if (word == IF_ERROR) {
         setBackground(LReady, colourFromBgr(kNoAnswerColour));
         return;
@@ -387,9 +387,9 @@ void TFischerMain::Timer3Timer()
     const QString blank(27, u' ');
     setCaption(LabelX, blank);
     setCaption(LabelY, blank);
-    const int32_t x = m_layer->IfGetAnalog(0);
+    const int32_t x = layer().IfGetAnalog(0);
     setCaption(LabelX, QStringLiteral("AnalogX = %1").arg(x));
-    const int32_t y = m_layer->IfGetAnalog(1);
+    const int32_t y = layer().IfGetAnalog(1);
     setCaption(LabelY, QStringLiteral("AnalogY = %1").arg(y));
 }
 
@@ -397,7 +397,7 @@ void TFischerMain::motorButton(uint8_t code)
 {
     const int32_t n = toInt(ComboBox2->currentText());
     if (n >= 1 && n <= 4)
-        m_layer->motor_setzen(uint8_t(n), code);
+        layer().motor_setzen(uint8_t(n), code);
 }
 
 void TFischerMain::BMotorlinksClick()
@@ -418,14 +418,14 @@ void TFischerMain::BMotorStoppClick()
 void TFischerMain::BalleMausClick()
 {
     for (int n = 1; n <= 4; ++n)
-        m_state.MotorZustand[n] = 0;
+        state().MotorZustand[n] = 0;
 }
 
 void TFischerMain::BMotorausClick()
 {
     m_seams.sound->beep();
-    m_layer->IfClearMotors();
-    m_layer->IfClose();
+    layer().IfClearMotors();
+    layer().IfClose();
 }
 
 void TFischerMain::BTimer2Click()
@@ -437,14 +437,14 @@ void TFischerMain::BTimer2Click()
 
 void TFischerMain::BBreakClick()
 {
-    m_state.AbbruchFlag = !m_state.AbbruchFlag;
-    setBackground(Label2, colourFromBgr(m_state.AbbruchFlag ? clRed : clGreen));
+    state().AbbruchFlag = !state().AbbruchFlag;
+    setBackground(Label2, colourFromBgr(state().AbbruchFlag ? clRed : clGreen));
 }
 
 void TFischerMain::BtestClick()
 {
-    m_state.InfosFlag = !m_state.InfosFlag;
-    setBackground(Label3, colourFromBgr(m_state.InfosFlag ? clRed : clGreen));
+    state().InfosFlag = !state().InfosFlag;
+    setBackground(Label3, colourFromBgr(state().InfosFlag ? clRed : clGreen));
 }
 
 // --- Program files. ---

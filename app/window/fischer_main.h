@@ -7,6 +7,7 @@
 #include "interpreter/interpreter.h"
 #include "interpreter/interpreter_host.h"
 #include "interpreter/run_state.h"
+#include "interpreter/run_world.h"
 
 #include <QtGui/QColor>
 #include <QtWidgets/QMainWindow>
@@ -81,11 +82,13 @@ public:
     explicit TFischerMain(driver::Driver& driver, const Seams& seams = {}, QWidget* parent = nullptr);
     ~TFischerMain() override;
 
-    // The shared run state, the device layer, the interpreter, the editor as program
-    // and the protocol pane, for the start-up code, tests and benchmarks.
-    RunState& state() { return m_state; }
-    InterfaceLayer& layer() { return *m_layer; }
-    Interpreter& interpreter() { return *m_interpreter; }
+    // The shared run state, the device layer, the interpreter, the control that pauses,
+    // steps and stops runs, the editor as program and the protocol pane, for the
+    // start-up code, the debugger's windows, tests and benchmarks.
+    RunState& state() { return m_world->state(); }
+    InterfaceLayer& layer() { return m_world->layer(); }
+    Interpreter& interpreter() { return m_world->interpreter(); }
+    RunControl& control() { return m_world->control(); }
     EditorSource& program() { return *m_program; }
     ProtocolPane& protocol() { return *m_protocol; }
     // Line numbers, checking while typing, the run's current line and the "Ablauf" window.
@@ -178,6 +181,7 @@ private:
     // InterpreterHost
     void setMotorRefreshInterval(uint32_t ms) override;
     void showMessage(const QString& text) override;
+    void closeMessage() override;
     void beep() override;
 
     void buildLayout();
@@ -196,8 +200,6 @@ private:
     void startProtocol();
 
     driver::Driver& m_driver;
-    RunState m_state;
-    InterfaceBlock m_block{};
 
     // The desktop's implementations for the seams left empty.
     std::unique_ptr<MessageBoxes> m_ownBoxes;
@@ -208,10 +210,9 @@ private:
     std::unique_ptr<EventPump> m_ownPump;
     Seams m_seams;
 
-    std::unique_ptr<InterfaceLayer> m_layer;
     std::unique_ptr<EditorSource> m_program;
     std::unique_ptr<ProtocolPane> m_protocol;
-    std::unique_ptr<Interpreter> m_interpreter;
+    std::unique_ptr<RunWorld> m_world;
     std::unique_ptr<DebugController> m_debug;
 
     QDialog* m_info = nullptr;

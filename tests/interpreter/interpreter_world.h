@@ -9,7 +9,7 @@
 
 #include "driver/driver.h"
 #include "driver/simulated_box.h"
-#include "interpreter/interpreter.h"
+#include "interpreter/run_world.h"
 
 #include <QtCore/QStringList>
 
@@ -78,23 +78,21 @@ public:
 // Opens the interface like the window's init does; boxes are recorded, never block.
 class FakeHost : public InterpreterHost {
 public:
-    explicit FakeHost(InterfaceLayer& layer)
-        : m_layer(layer)
-    {
-    }
+    InterfaceLayer* layer = nullptr;
     QStringList inits;
     QStringList portsAfterInit;  // the port argument once init is done
     QStringList boxes;
     QStringList messages;
     std::vector<uint32_t> intervals;
     int beeps = 0;
+    int closes = 0;                   // closeMessage() calls
     std::function<void()> onMessage;  // runs while the value box is "open"
     std::function<void()> onInit;
 
     void init(const QString& port) override
     {
         inits.append(port);
-        if (m_layer.IfOpen(port) == IF_ERROR)
+        if (layer->IfOpen(port) == IF_ERROR)
             boxes.append(kInterfaceProblemText);
         if (onInit)
             onInit();
@@ -107,15 +105,14 @@ public:
         if (onMessage)
             onMessage();
     }
+    void closeMessage() override { ++closes; }
     void beep() override { ++beeps; }
-
-private:
-    InterfaceLayer& m_layer;
 };
 
 struct World {
     World()
     {
+        host.layer = &layer;
         drv.ports().simulateAll();
         layer.setObserver(&events);
         fake.pump.maxStep = 0;  // waits take no time and no passes beyond the first
@@ -140,14 +137,15 @@ struct World {
     FakePlatform fake;
     driver::SimulatedBox box;
     driver::Driver drv{box};
-    InterfaceBlock block{&drv};
-    RunState state;
-    InterfaceLayer layer{block, state.MotorZustand, fake.platform()};
     RecordingObserver events;
     FakeSource source;
     FakeProtocol protocol;
-    FakeHost host{layer};
-    Interpreter interp{state, layer, source, protocol, host};
+    FakeHost host;
+    RunWorld world{InterfaceBlock{&drv}, fake.platform(), source, protocol, host};
+    RunState& state = world.state();
+    InterfaceLayer& layer = world.layer();
+    Interpreter& interp = world.interpreter();
+    RunControl& control = world.control();
 };
 
 }  // namespace kelvor::test

@@ -105,6 +105,39 @@ std::vector<OptionEntry> optionEntries()
              }
              return QString();
          }});
+    entries.push_back(
+        {QCommandLineOption(QStringLiteral("break"),
+                            QStringLiteral("Hält den Ablauf vor der Programmzeile N (0 ist die erste Zeile) an, "
+                                           "wie ein Haltepunkt im Programmfenster; der Ablauf geht von selbst "
+                                           "weiter. Mit --events schreibt jedes Anhalten „pause N“. Mehrfach "
+                                           "möglich."),
+                            QStringLiteral("N")),
+         [](const QStringList& values, Options* options) {
+             for (const QString& value : values) {
+                 bool ok = false;
+                 const int line = value.toInt(&ok, 10);
+                 if (!ok || line < 0 || line > 255)
+                     return QStringLiteral("--break: „%1“ ist keine Zeilennummer von 0 bis 255.").arg(value);
+                 options->breakpoints.push_back(line);
+             }
+             return QString();
+         }});
+    entries.push_back(
+        {QCommandLineOption(QStringLiteral("max-lines"),
+                            QStringLiteral("Stoppt den Ablauf wie „Stopp“ im Programmfenster, nachdem K "
+                                           "Programmzeilen ausgeführt wurden (Rückgabewert 3). So lassen sich "
+                                           "endlose Programme begrenzt ausführen."),
+                            QStringLiteral("K")),
+         [](const QStringList& values, Options* options) {
+             for (const QString& value : values) {
+                 bool ok = false;
+                 const qulonglong lines = value.toULongLong(&ok, 10);
+                 if (!ok || lines == 0 || !value[0].isDigit())
+                     return QStringLiteral("--max-lines: „%1“ ist keine positive ganze Zahl.").arg(value);
+                 options->maxLines = lines;
+             }
+             return QString();
+         }});
     entries.push_back({QCommandLineOption(QStringLiteral("simulate"),
                                           QStringLiteral("COM1 bis COM4 führen zum simulierten Interface "
                                                          "(die Vorgabe).")),
@@ -182,6 +215,7 @@ Ereigniszeilen von --events, in der Reihenfolge der Wirkungen:
   message TEXT          (das Fenster von ZEIGE WERT)
   box TEXT              (das Fenster für Probleme mit dem Interface)
   interval MS           (der Takt, in dem die Motorbefehle wiederholt werden)
+  pause N               (der Ablauf hält vor Zeile N an, --break)
 Fenster braucht niemand zu bestätigen: der Ablauf geht weiter.
 )") + modelEventHelp() + QStringLiteral(R"(
 Escape wird nie gedrückt; in echter Zeit endet eine Wartezeit von 2^31 ms oder mehr
@@ -192,8 +226,8 @@ Zähler mit dem Wert -1), die nur Escape beenden könnte.
 Rückgabewert: 0, wenn der Ablauf normal endet; 1 bei einem Fehler der Zahlumwandlung
 (die Standardfehlerausgabe zeigt dann "error: " und den Text des Fehlerfensters); 2,
 wenn die Datei oder das Modell nicht gelesen werden kann (ihre Meldung auf der
-Standardfehlerausgabe) oder die Argumente falsch sind; 3, wenn die Grenze von
---max-ms den Ablauf beendet hat.
+Standardfehlerausgabe) oder die Argumente falsch sind; 3, wenn eine Grenze der
+Befehlszeile den Ablauf beendet hat (--max-lines, --max-ms).
 )");
 }
 

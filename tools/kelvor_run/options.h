@@ -21,6 +21,8 @@ struct Options {
     bool events = false;           // effects on the outside world to standard error
     QStringList portMappings;      // "COMn=DEVICE" or "COMn=SIM"
     ModelOptions model;            // --model, --fault, --press, --max-ms
+    std::vector<int> breakpoints;  // lines 0–255 before which the run pauses (and goes on)
+    uint64_t maxLines = 0;         // the run is stopped after this many executed lines; 0: no bound
 };
 
 enum class Parsed { Run, Help, Version, Error };

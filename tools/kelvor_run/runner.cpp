@@ -6,7 +6,7 @@
 #include "device/interface_layer.h"
 #include "driver/driver.h"
 #include "driver/simulated_box.h"
-#include "interpreter/interpreter.h"
+#include "interpreter/run_world.h"
 
 #include <algorithm>
 #include <chrono>
@@ -55,7 +55,9 @@ private:
     std::FILE* m_out;
 };
 
-// The --events lines; silent unless enabled.
+// The --events lines. Silent unless enabled; callers test on() before building a
+// line, so a run without --events builds no event text. It watches the device layer
+// only when enabled.
 class EventLog final : public LayerObserver {
 public:
     EventLog(std::FILE* err, bool enabled)
@@ -63,6 +65,7 @@ public:
         , m_enabled(enabled)
     {
     }
+    bool on() const { return m_enabled; }
     void write(const QString& line)
     {
         if (m_enabled)
@@ -93,6 +96,8 @@ public:
     }
     void setTone(uint16_t divisor) override
     {
+        if (!m_log.on())
+            return;
         if (divisor == 0)
             m_log.write(QStringLiteral("tone off"));
         else
@@ -105,30 +110,50 @@ private:
 };
 
 // Boxes need nobody to press OK: their text goes to the event log and the run goes on.
-class RunnerHost final : public InterpreterHost {
+// So do pauses at breakpoints: each is logged, and the run goes on by itself.
+class RunnerHost final : public InterpreterHost, public RunObserver {
 public:
-    RunnerHost(InterfaceLayer& layer, EventLog& log, std::FILE* err)
-        : m_layer(layer)
-        , m_log(log)
+    RunnerHost(EventLog& log, std::FILE* err)
+        : m_log(log)
         , m_err(err)
     {
     }
+    // The world the host lives in; set once it is built.
+    RunWorld* world = nullptr;
+
     void init(const QString& port) override
     {
-        if (m_layer.IfOpen(port) != IF_ERROR)
+        InterfaceLayer& layer = world->layer();
+        if (layer.IfOpen(port) != IF_ERROR)
             return;
         m_log.write(QStringLiteral("box ") + kInterfaceProblemText);
         // A missing permission is the one failure the user can mend at once: say how.
-        const driver::Driver* drv = m_layer.block().driver;
+        const driver::Driver* drv = layer.block().driver;
         if (drv && drv->lastFailure() == driver::OpenFailure::Permission)
             writeLine(m_err, QStringLiteral("kelvor-run: ") + drv->lastError() + u' ' + drv->accessHint());
     }
-    void setMotorRefreshInterval(uint32_t ms) override { m_log.write(QStringLiteral("interval %1").arg(ms)); }
-    void showMessage(const QString& text) override { m_log.write(QStringLiteral("message ") + text); }
+    void setMotorRefreshInterval(uint32_t ms) override
+    {
+        if (m_log.on())
+            m_log.write(QStringLiteral("interval %1").arg(ms));
+    }
+    void showMessage(const QString& text) override
+    {
+        if (m_log.on())
+            m_log.write(QStringLiteral("message ") + text);
+    }
     void beep() override { m_log.write(QStringLiteral("beep")); }
 
+    void holding(RunPosition at, Hold what) override
+    {
+        if (what != Hold::Pause)
+            return;
+        if (m_log.on())
+            m_log.write(QStringLiteral("pause %1").arg(at.line));
+        world->control().resume();
+    }
+
 private:
-    InterfaceLayer& m_layer;
     EventLog& m_log;
     std::FILE* m_err;
 };
@@ -236,17 +261,23 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
         drv.ports().parseMapping(mapping);
     if (!options.inputs.empty())
         box.setInputSequence(options.inputs);
-    InterfaceBlock block{&drv};
 
-    RunState state;
-    InterfaceLayer layer(block, state.MotorZustand, {&clock, &escape, &pump, &sound});
-    layer.setObserver(&log);
     ListSource source(std::move(lines));
     StreamProtocol protocol(out);
-    RunnerHost host(layer, log, err);
-    Interpreter interpreter(state, layer, source, protocol, host);
+    RunnerHost host(log, err);
+    RunWorld world(InterfaceBlock{&drv}, {&clock, &escape, &pump, &sound}, source, protocol, host);
+    host.world = &world;
+    if (log.on())
+        world.layer().setObserver(&log);
+    RunControl& control = world.control();
+    control.setObserver(&host);
+    // No motor refresh runs here: a stop sends the motors' off commands itself.
+    control.sendMotorsOnEnd(true);
+    for (int line : options.breakpoints)
+        control.setBreakpoint(line, true);
+    control.setLineLimit(options.maxLines);
     try {
-        interpreter.interpret();
+        world.interpret();
     } catch (const ConversionError& e) {
         writeLine(err, QStringLiteral("error: ") + errorBoxText(e.message()));
         return kExitConversionError;
@@ -254,7 +285,7 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
         log.write(QStringLiteral("limit %1").arg(limit.ms));
         return kExitLimit;
     }
-    return kExitOk;
+    return control.lastEnd() == EndReason::Limit ? kExitLimit : kExitOk;
 }
 
 int runMain(int argc, char** argv)

@@ -176,7 +176,7 @@ TEST_F(KelvorRunTest, ExitStatusAndMessages)
     EXPECT_EQ(help.status, 0);
     for (const char* word : {"Aufruf: kelvor-run", "--inputs", "--virtual-time", "--events", "--port", "--simulate",
                              "--help", "--version", "Rückgabewert", "open ANSCHLUSS ok", "tone HZ", "box TEXT",
-                             "interval MS"})
+                             "interval MS", "--break", "--max-lines", "pause N"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(word))) << word;
 
     const Result version = runArgs({"--version"});
@@ -187,6 +187,33 @@ TEST_F(KelvorRunTest, ExitStatusAndMessages)
     const Result empty = run("");
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.out, lines({kHeader, "# Interpret Start", "Leerzeile in Zeile 0", "# Interpret Stopp"}));
+}
+
+// Breakpoints pause and go on by themselves; a line bound ends an endless program like
+// "Stopp" does, motors off included, with exit status 3.
+TEST_F(KelvorRunTest, BreakpointsAndLineBound)
+{
+    const QByteArray endless = "MOTOR 1 LINKS\r\nWIEDERHOLE SOLANGE\r\nINC Z1 1\r\nBIS ABBRUCH\r\n";
+    const Result r = run(endless, {"--events", "--break", "2", "--break=3", "--max-lines", "6"});
+    EXPECT_EQ(r.status, 3);
+    // Lines 0, 1, 2, 3, 2, 3 run; the run stops before line 2.
+    EXPECT_EQ(r.out, lines({kHeader, "# Interpret Start", "Beginne Schleife", "Schleife[1]=2",
+                            "Zurückspringen zu Zeile: 1", "Zurückspringen zu Zeile: 1", "# Programm gestoppt in Zeile 2",
+                            "# Interpret Stopp"}));
+    EXPECT_EQ(r.err, lines({"motor 1 1", "pause 2", "pause 3", "pause 2", "pause 3", "motor 1 0", "motor 2 0",
+                            "motor 3 0", "motor 4 0"}));
+
+    const Result quiet = run("INC Z1 1\r\nBEEP\r\n", {"--break", "1", "--max-lines", "2"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, QString());
+    EXPECT_EQ(quiet.out, lines({kHeader, "# Interpret Start", "# Interpret Stopp"}));
+
+    for (const QStringList& args : {QStringList{"--break", "256", "a.ffl"}, QStringList{"--break", "x", "a.ffl"},
+                                    QStringList{"--max-lines", "0", "a.ffl"}, QStringList{"--max-lines", "-3", "a.ffl"}}) {
+        const Result bad = runArgs(args);
+        EXPECT_EQ(bad.status, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(bad.err.startsWith(QStringLiteral("kelvor-run: "))) << bad.err.toStdString();
+    }
 }
 
 TEST_F(KelvorRunTest, PortOptionMapsAPortElsewhere)
