@@ -6,6 +6,8 @@
 #include "app/window/line_checker.h"
 #include "app/window/program_editor.h"
 #include "app/window/protocol_pane.h"
+#include "app/window/run_display.h"
+#include "interpreter/run_world.h"
 
 #include <QtCore/QSettings>
 #include <QtGui/QAction>
@@ -17,7 +19,7 @@
 namespace kelvor {
 
 DebugController::DebugController(QWidget& window, ProgramEditor& editor, EditorSource& program,
-                                 QPlainTextEdit& protocolPane, ProtocolPane& protocol, QMenu& menu)
+                                 QPlainTextEdit& protocolPane, ProtocolPane& protocol, QMenu& menu, RunWorld& world)
     : m_window(window)
     , m_editor(editor)
     , m_program(program)
@@ -33,6 +35,8 @@ DebugController::DebugController(QWidget& window, ProgramEditor& editor, EditorS
     m_lineNumbers->setChecked(QSettings().value(kLineNumbersKey, true).toBool());
     editor.setLineNumbersVisible(m_lineNumbers->isChecked());
     connect(m_lineNumbers, &QAction::toggled, this, [this](bool on) { setLineNumbers(on); });
+    m_runs = std::make_unique<RunDisplay>(window, editor, world.control(), world.state(), world.layer(),
+                                          *window.findChild<QAction*>(QStringLiteral("Starten1")), menu);
 
     protocolPane.installEventFilter(this);
     protocolPane.viewport()->installEventFilter(this);

@@ -16,9 +16,12 @@ class EditorSource;
 class LineChecker;
 class ProgramEditor;
 class ProtocolPane;
+class RunDisplay;
+class RunWorld;
 
 // The main window's tools for finding one's way in a program: line numbers (menu
 // "Programm" → "Zeilennummern", remembered in the settings), checking while typing,
+// watching and steering runs (RunDisplay),
 // the way from a protocol line to the program line that wrote it (double-click or
 // Enter), and the keys of the menu entries.
 class DebugController final : public QObject {
@@ -28,10 +31,12 @@ public:
 
     // Every argument must outlive the controller. New entries go to the end of [menu].
     DebugController(QWidget& window, ProgramEditor& editor, EditorSource& program, QPlainTextEdit& protocolPane,
-                    ProtocolPane& protocol, QMenu& menu);
+                    ProtocolPane& protocol, QMenu& menu, RunWorld& world);
     ~DebugController() override;
 
     LineChecker& checker() { return *m_checker; }
+    // Pause, step, breakpoints, stop, the current line and the "Ablauf" window.
+    RunDisplay& runs() { return *m_runs; }
 
     // Puts the editor's caret on the program line that wrote protocol line [line] and
     // flashes it; false when no program line wrote it.
@@ -51,6 +56,7 @@ private:
     QPlainTextEdit& m_protocolPane;
     ProtocolPane& m_protocol;
     std::unique_ptr<LineChecker> m_checker;
+    std::unique_ptr<RunDisplay> m_runs;
     QAction* m_lineNumbers = nullptr;
 };
 

@@ -108,7 +108,7 @@ TFischerMain::TFischerMain(driver::Driver& driver, const Seams& seams, QWidget* 
         InterfaceLayer::Platform{m_seams.clock, m_seams.escape, m_seams.pump, m_seams.sound}, *m_program,
         *m_protocol, static_cast<InterpreterHost&>(*this));
     m_debug = std::make_unique<DebugController>(*this, *MemoEingabe, *m_program, *MemoFehler, *m_protocol,
-                                                *findChild<QMenu*>(QStringLiteral("Programm1")));
+                                                *findChild<QMenu*>(QStringLiteral("Programm1")), *m_world);
     startProtocol();
     connect(MemoFehler, &QPlainTextEdit::textChanged, this, &TFischerMain::MemoFehlerChange);
     MemoEingabe->installEventFilter(this);

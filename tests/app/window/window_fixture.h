@@ -50,6 +50,8 @@ public:
             whileOpen();
     }
     void exec(QDialog& dialog) override { dialogs.append(dialog.objectName()); }
+    int closeAlls = 0;  // how often every open box was to be closed
+    void closeAll() override { ++closeAlls; }
 };
 
 // Answers the file dialogs from lists; an empty list answers as a cancelled dialog.
