@@ -3,6 +3,7 @@
 #include "line_check.h"
 
 #include "number.h"
+#include "protocol_texts.h"
 
 #include <algorithm>
 
@@ -14,27 +15,11 @@ using Severity = LineFinding::Severity;
 
 namespace {
 
-QString errorLine(int index, const QString& text)
-{
-    return QStringLiteral("Fehler in Zeile ") + QString::number(index) + QStringLiteral(" -> ") + text;
-}
-
-QString counterMessage(int index)
-{
-    return QStringLiteral("Nur max. 9 Zähler !! Fehler in Zeile ") + QString::number(index);
-}
-
 QString conversionMessage(const QString& text)
 {
     return ConversionError(text).message();
 }
 
-const QString kInputRange =
-    QStringLiteral("Maximal 8 Eingänge werden abgefragt. Bedingung kann nicht erfüllt werden");
-const QString kNoTerminator = QStringLiteral("Ein Bedingung muß mit \";\" abgeschlossen werden");
-const QString kTooManyLoops =
-    QStringLiteral("Zuviele geschachtelte Schleifen! Maximal 9 geschachtelte Schleifen möglich!");
-const QString kTooLong = QStringLiteral("# Programm zu lang: höchstens 255 Zeilen");
 // Not a protocol line: the run cannot tell that a loop is never closed, it only never
 // jumps back to it.
 const QString kUnclosedLoop = QStringLiteral("Diese Schleife wird von keinem \"BIS\" geschlossen");
@@ -54,17 +39,17 @@ void lineErrors(int index, const QString& text, const Decoded& code, const QStri
     switch (code.op) {
     case Op::Unrecognised:
     case Op::BisUnaccepted:
-        error(errorLine(index, text));
+        error(texts::unrecognised(index, text));
         break;
     case Op::Throw:
         error(conversionMessage(arg));
         break;
     case Op::CounterZero:
-        error(counterMessage(index));
+        error(texts::counterZero(index));
         break;
     case Op::InputRangeMessage:
         // The message, and then the line stays unrecognised.
-        error(kInputRange + u'\n' + errorLine(index, text));
+        error(texts::kInputRange + u'\n' + texts::unrecognised(index, text));
         break;
     case Op::BisCounter:
         // Only a loop end with an operator inside an open loop reads its counter.
@@ -73,7 +58,7 @@ void lineErrors(int index, const QString& text, const Decoded& code, const QStri
         if (code.flags & Decoded::kDigitBad)
             error(conversionMessage(arg));
         else if (code.a == 0)
-            error(counterMessage(index));
+            error(texts::counterZero(index));
         else if (code.flags & Decoded::kValueBad)
             error(conversionMessage(arg));
         break;
@@ -116,19 +101,18 @@ const std::vector<LineFinding>& ProgramCheck::check(const QStringList& lines)
         lineErrors(i, e.text, e.code, e.arg, !open.empty(), m_findings);
         if (op == Op::LoopStart) {
             if (int(open.size()) >= kMaxOpenLoops)
-                m_findings.push_back({i, Severity::Warning, kTooManyLoops});
+                m_findings.push_back({i, Severity::Warning, texts::kTooManyLoops});
             open.push_back(i);
         } else if (detail::isLoopEnd(op) && op != Op::BisUnaccepted) {
             if (open.empty())
-                m_findings.push_back({i, Severity::Warning, QStringLiteral("Keine offene Schleife in Zeile ")
-                                                                + QString::number(i)});
+                m_findings.push_back({i, Severity::Warning, texts::noOpenLoop(i)});
             else
                 open.pop_back();
         } else if (opensBlock(op) && lastTerminator <= i) {
-            m_findings.push_back({i, Severity::Warning, kNoTerminator});
+            m_findings.push_back({i, Severity::Warning, texts::kNoTerminator});
         }
         if (i == 255)
-            m_findings.push_back({i, Severity::Warning, kTooLong});
+            m_findings.push_back({i, Severity::Warning, texts::kTooLong});
     }
     for (int start : open)
         m_findings.push_back({start, Severity::Warning, kUnclosedLoop});
