@@ -183,7 +183,14 @@ void SceneModel::moveObjects(double dtMs, const double delta[])
     }
     for (size_t i = 0; i < streams.size(); ++i) {
         const ModelObjects& s = streams[i];
-        while ((s.count == 0 || m_spawned[i] < s.count)
+        // After a long gap between two steps (a sleeping computer) arrivals long past
+        // are dropped rather than all made at once.
+        if (s.intervalMs > 0 && m_time >= uint64_t(s.firstMs)) {
+            const uint64_t due = (m_time - uint64_t(s.firstMs)) / uint64_t(s.intervalMs) + 1;
+            if (due > uint64_t(m_spawned[i]) + kMaxArrivalsPerStep)
+                m_spawned[i] = int(std::min<uint64_t>(due - kMaxArrivalsPerStep, uint64_t(INT32_MAX)));
+        }
+        while ((s.count == 0 || m_spawned[i] < s.count) && m_objects.size() < kMaxObjects
                && uint64_t(s.firstMs) + uint64_t(m_spawned[i]) * uint64_t(s.intervalMs) <= m_time) {
             m_objects.push_back({int(i), 0.0});
             ++m_spawned[i];

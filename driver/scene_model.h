@@ -75,6 +75,9 @@ public:
     // How long a bouncing switch flickers after each change, and how fast.
     static constexpr uint64_t kBounceMs = 20;
     static constexpr uint64_t kBounceFlipMs = 3;
+    // Bounds on the objects in a scene and on the arrivals made in one step.
+    static constexpr size_t kMaxObjects = 1000;
+    static constexpr uint64_t kMaxArrivalsPerStep = 100;
 
 private:
     struct Press {

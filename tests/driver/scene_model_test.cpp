@@ -140,6 +140,25 @@ TEST_F(SceneBox, ObjectsArrivePassLightBarriersAndAreSortedOrPass)
     EXPECT_TRUE(box.model()->objects().empty());
 }
 
+TEST_F(SceneBox, ALongGapBetweenCallsMakesNoFloodOfObjects)
+{
+    ModelDescription d;
+    d.name = QStringLiteral("Flut");
+    d.objects.push_back({});
+    d.objects[0].name = QStringLiteral("Teil");
+    d.objects[0].speed = 0.001;
+    d.objects[0].end = 100;
+    d.objects[0].intervalMs = 1;
+    d.objects[0].count = 0;
+    box.setModel(std::make_unique<SceneModel>(d));
+    box.connect();
+    now += 3'600'000;  // an hour without a call
+    box.readInputs();
+    EXPECT_LE(box.model()->objects().size(), SceneModel::kMaxArrivalsPerStep + 1) << "one came at the start";
+    poll(20000, 1);
+    EXPECT_LE(box.model()->objects().size(), SceneModel::kMaxObjects);
+}
+
 TEST_F(SceneBox, TheSameCallsAtTheSameTimesGiveTheSameEvents)
 {
     auto runOnce = [this] {
