@@ -44,11 +44,6 @@ bool takeModelOption(const QString& name, const QString& value, ModelOptions* op
 bool installModel(const ModelOptions& options, driver::SimulatedBox& box, const std::function<void(const QString&)>& write,
                   QString* error);
 
-// Thrown by the runner's event pump when the --max-ms bound is reached.
-struct TimeLimitReached {
-    uint32_t ms;
-};
-
 // The help text's lines about the scene's event lines and model time.
 QString modelEventHelp();
 

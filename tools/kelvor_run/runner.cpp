@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <optional>
 #include <thread>
@@ -210,8 +211,11 @@ private:
     }
     void checkLimit()
     {
-        if (m_maxMs && m_clock.tickCount() - m_start >= *m_maxMs)
-            throw runner::TimeLimitReached{*m_maxMs};
+        if (m_maxMs && !m_limitReached && m_clock.tickCount() - m_start >= *m_maxMs) {
+            m_limitReached = true;
+            if (onLimit)
+                onLimit(*m_maxMs);
+        }
     }
 
     VirtualClock* m_virtual;
@@ -219,6 +223,11 @@ private:
     bool m_scene;
     std::optional<uint32_t> m_maxMs;
     uint32_t m_start;
+    bool m_limitReached = false;
+
+public:
+    // Called once when the --max-ms bound is reached; it ends the runs like "Stopp".
+    std::function<void(uint32_t ms)> onLimit;
 };
 
 class NoEscape final : public EscapeKey {
@@ -276,14 +285,15 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
     for (int line : options.breakpoints)
         control.setBreakpoint(line, true);
     control.setLineLimit(options.maxLines);
+    pump.onLimit = [&log, &control](uint32_t ms) {
+        log.write(QStringLiteral("limit %1").arg(ms));
+        control.end(EndReason::Limit);
+    };
     try {
         world.interpret();
     } catch (const ConversionError& e) {
         writeLine(err, QStringLiteral("error: ") + errorBoxText(e.message()));
         return kExitConversionError;
-    } catch (const TimeLimitReached& limit) {
-        log.write(QStringLiteral("limit %1").arg(limit.ms));
-        return kExitLimit;
     }
     return control.lastEnd() == EndReason::Limit ? kExitLimit : kExitOk;
 }

@@ -253,7 +253,9 @@ TEST_F(KelvorRunTest, SceneOptionsAndTheTimeBound)
     const QByteArray endless = "WIEDERHOLE SOLANGE\r\nDELAY 100\r\nBIS ABBRUCH\r\n";
     const Result virt = run(endless, {"--virtual-time", "--events", "--max-ms", "5000"});
     EXPECT_EQ(virt.status, 3);
-    EXPECT_TRUE(virt.err.endsWith(QStringLiteral("wait 100\nlimit 5000\n"))) << virt.err.toStdString();
+    EXPECT_TRUE(virt.err.contains(QStringLiteral("wait 100\nlimit 5000\nmotor 1 0\n"))) << virt.err.toStdString();
+    EXPECT_TRUE(virt.out.endsWith(QStringLiteral("# Programm gestoppt in Zeile 1\n# Interpret Stopp\n")))
+        << virt.out.toStdString();
     const Result real = run(endless, {"--max-ms", "300"});
     EXPECT_EQ(real.status, 3);
 }
