@@ -161,6 +161,53 @@ void Interpreter::Impl::writeEnd(uint8_t line)
     append(texts::kStop, ProtocolSink::kNoLine);
 }
 
+bool Interpreter::Impl::slowLine(const Decoded& code, uint8_t& index)
+{
+    const uint8_t line = index;
+    switch (code.op) {
+    case Op::Empty:
+        if (!state.inSchleife && state.InfosFlag)
+            append(texts::emptyLine(index), index);
+        return false;  // serves no events
+    case Op::LoopStart:
+        loopStart(index);
+        return false;
+    case Op::Terminator:
+    case Op::WennNoEffect:
+        return false;
+    case Op::BisUnaccepted:
+    case Op::Unrecognised:
+        unrecognised(index);
+        return false;
+    case Op::InputRangeMessage:
+        append(texts::kInputRange, index);  // nothing is skipped
+        unrecognised(index);
+        return false;
+    case Op::BisCounter:
+    case Op::BisInput:
+    case Op::BisNicht:
+    case Op::BisAbbruch:
+    case Op::BisEsc:
+        loopEnd(code, index);
+        break;
+    case Op::WennInput:
+    case Op::WennNicht:
+    case Op::WennCounter:
+        condition(code, index);
+        break;
+    default:
+        command(code, index);
+        break;
+    }
+    // An end requested while the line ran (from inside its wait, box or input reading)
+    // ends the run after it.
+    if (attention & kEnd) {
+        writeEnd(line);
+        return true;
+    }
+    return false;
+}
+
 void Interpreter::Impl::run()
 {
     // A request to end runs lets no new run begin.
@@ -209,12 +256,13 @@ void Interpreter::Impl::run()
     for (;;) {
         if (attention && beforeLine(index)) [[unlikely]]
             return;
-        const uint8_t line = index;
         // A copy: serving events inside the command may decode the slot anew.
         const Decoded code = slot(index).code;
 
         // Whether a line is recognised follows from what it decodes to; the kinds that
-        // are not recognised report it here.
+        // are not recognised report it. The kinds handled here serve no events, so no
+        // end of the runs can be requested while they run; the others are handled by
+        // slowLine(), which looks for one afterwards.
         switch (code.op) {
         case Op::Inc:
             state.Zaehler[code.a] = int32_t(uint32_t(state.Zaehler[code.a]) + uint32_t(code.v));
@@ -233,54 +281,19 @@ void Interpreter::Impl::run()
                     loopEnded(index, true);
                 else
                     jumpBack(index, true);
-            } else {
-                loopEnd(code, index);
+                break;
             }
-            break;
-        case Op::Empty:
-            if (!state.inSchleife && state.InfosFlag)
-                append(texts::emptyLine(index), index);
-            break;
-        case Op::BisUnaccepted:
-            unrecognised(index);
-            break;
-        case Op::BisInput:
-        case Op::BisNicht:
-        case Op::BisAbbruch:
-        case Op::BisEsc:
-            loopEnd(code, index);
-            break;
-        case Op::LoopStart:
-            loopStart(index);
-            break;
-        case Op::WennInput:
-        case Op::WennNicht:
-        case Op::WennCounter:
-            condition(code, index);
-            break;
-        case Op::InputRangeMessage:
-            append(texts::kInputRange, index);  // nothing is skipped
-            unrecognised(index);
-            break;
-        case Op::WennNoEffect:
-        case Op::Terminator:
-            break;
-        case Op::Unrecognised:
-            unrecognised(index);
-            break;
+            [[fallthrough]];
         default:
-            command(code, index);
+            if (slowLine(code, index)) [[unlikely]]
+                return;
             break;
         }
 
-        if (detail::isLoopEnd(code.op) && --pollCountdown == 0)
+        // Serving events here may request an end too; the run then ends before its
+        // next line.
+        if (detail::isLoopEnd(code.op) && --pollCountdown == 0) [[unlikely]]
             pollEvents();
-        // An end requested while the line ran (from inside its wait, box or input
-        // reading) ends the run after it.
-        if (attention & kEnd) [[unlikely]] {
-            writeEnd(line);
-            return;
-        }
 
         ++index;  // 255 is followed by 0
         count = lineCount();

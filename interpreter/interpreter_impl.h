@@ -89,6 +89,9 @@ struct Interpreter::Impl {
     // The host's look at line [index] and an end request; true when the run must end
     // before the line.
     bool beforeLine(uint8_t index);
+    // Executes every kind of line that the run loop does not handle inline; true when
+    // the run must end after it.
+    bool slowLine(const detail::Decoded& code, uint8_t& index);
     // Writes how the run ended early in line [line] (nothing for Close).
     void writeEnd(uint8_t line);
     // The slot of line [index], decoded for the source's current revision.

@@ -4,6 +4,7 @@
 """Counter-loop benchmark: kelvor-run --virtual-time against python3 and yabasic.
 
 Runs the loop INFOS / WIEDERHOLE SOLANGE / INC Z1 1 / BIS Z1> N through kelvor-run
+(also with the run control's line hook attached, and a richer loop in ns per line)
 and the same loop in python3 and in yabasic, and prints iterations per second, the
 ratios and the runner's peak memory. Start-up time is measured with a tiny loop and
 taken off. A second kelvor program has 200 comment lines after the loop and a third
@@ -56,6 +57,23 @@ def kelvor_program(folder, name, n, comments_after=0, body_comments=0):
     return path
 
 
+def rich_program(folder, n):
+    """The richer loop: nested loops, MOTOR, WENN E 1 on an opened box, WENN Z.
+    Each outer pass executes 64 lines (see RICH_LINES_PER_PASS)."""
+    lines = ["INIT COM1", "INFOS", "WIEDERHOLE SOLANGE", "SETZE Z2 = 0", "WIEDERHOLE SOLANGE", "INC Z2 1",
+             "MOTOR 1 LINKS", "WENN E 1 DANN", "MOTOR 1 AUS", ";", "WENN Z2> 5 DANN", "INC Z3 1", ";",
+             "BIS Z2> 9", "INC Z1 1", f"BIS Z1> {n - 1}"]
+    path = os.path.join(folder, f"rich_{n}.ffl")
+    with open(path, "wb") as f:
+        f.write("\r\n".join(lines).encode("cp1252") + b"\r\n")
+    return path
+
+
+# Inner pass: INC, MOTOR, WENN E (block skipped), WENN Z, BIS = 5 lines, plus INC Z3 and
+# ";" in the 5 passes of 10 where Z2 > 5; outer pass: SETZE, WIEDERHOLE, INC, BIS.
+RICH_LINES_PER_PASS = 10 * 5 + 5 * 2 + 4
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -82,6 +100,14 @@ def main():
         long_s, long_rss = best(kelvor("loop_200_after", comments_after=200), n)
         body_n = max(n // 50, 1)
         body_s, _ = best(kelvor("loop_200_in_body", body_comments=200), body_n)
+        # The counter loop with the run control's line hook attached: a breakpoint on a
+        # line the loop never reaches (what the window pays with breakpoints set), and
+        # a line bound that sees every line (the hook called before each line).
+        hook_break_s, _ = best(lambda m: kelvor("loop")(m)[:1] + ["--break", "200"] + kelvor("loop")(m)[1:], n)
+        hook_all_s, _ = best(lambda m: kelvor("loop")(m)[:1] + ["--max-lines", str(10 * m + 10)]
+                             + kelvor("loop")(m)[1:], n)
+        rich_n = max(n // 50, 1)
+        rich_s, _ = best(lambda m: [runner, "--virtual-time", rich_program(folder, m)], rich_n)
         python_s, _ = best(python_loop, n)
         yabasic_s = best(yabasic_loop, n)[0] if yabasic else None
 
@@ -95,6 +121,12 @@ def main():
           f"  ({long_s * 1e9 / 2:5.2f} ns per executed line)")
     print(f"  loop body of 200 comment lines {rate(body_s) * 202 / 1e6:8.1f} M lines/s"
           f"       ({body_s * 1e9 / 202:5.2f} ns per executed line, {body_n} iterations)")
+    print(f"  with a breakpoint never reached {rate(hook_break_s) / 1e6:7.1f} M iterations/s"
+          f"  ({100 * kelvor_s / hook_break_s:5.1f} % of the rate; target >= 90)")
+    print(f"  with the hook on every line    {rate(hook_all_s) / 1e6:8.1f} M iterations/s"
+          f"  ({100 * kelvor_s / hook_all_s:5.1f} % of the rate)")
+    print(f"  richer loop (nested loops, MOTOR, WENN E 1, WENN Z) "
+          f"{rich_s * 1e9 / RICH_LINES_PER_PASS:5.2f} ns per executed line (target <= 50)")
     print(f"  python3                        {rate(python_s) / 1e6:8.1f} M iterations/s")
     if yabasic_s:
         print(f"  yabasic                        {rate(yabasic_s) / 1e6:8.1f} M iterations/s")
