@@ -66,13 +66,18 @@ void RunDisplay::showRunWindow()
     m_runWindow->raise();
 }
 
-// Beside the main window: on its right, or on its left where the screen has no room.
+// Beside the main window: on its right, or on its left where the screen has no room;
+// where neither side has room, the main window moves aside to make it.
 void RunDisplay::placeRunWindow()
 {
-    const QRect main = m_window.frameGeometry();
     const QRect screen = m_window.screen()->availableGeometry();
     const int gap = 8;
     const int width = m_runWindow->frameGeometry().width();
+    QRect main = m_window.frameGeometry();
+    if (main.right() + gap + width > screen.right() && main.left() - gap - width < screen.left()) {
+        m_window.move(std::max(screen.left(), screen.right() - main.width() - gap - width), m_window.y());
+        main = m_window.frameGeometry();
+    }
     int x = main.right() + gap;
     if (x + width > screen.right())
         x = std::max(screen.left(), main.left() - gap - width);

@@ -41,6 +41,10 @@ public:
     void toggleBreakpoint();    // "Haltepunkt" (F9) on the caret's line
     void stop();                // "Stopp" (Shift+F5)
 
+    // Off: the display hears nothing of the runs (no highlight, no refresh), as if no
+    // debugger were attached; for comparing figures.
+    void setWatching(bool on) { m_control.setObserver(on ? this : nullptr); }
+
     // The run window, once it has been opened; null before.
     RunWindow* runWindow() const { return m_runWindow; }
 

@@ -5,14 +5,18 @@
 //     changed (only that one decoded), alone and with the marks put into the editor;
 //   - typing into a text of 300,000 lines: the time from a key press until the window
 //     has handled it and painted, near the start and near the end of the text, and
-//     the check that follows the edit.
-// Run: cmake --build <dir> --target bench_editor
+//     the check that follows the edit;
+//   - the counter loop with no debugger attached, with the current line highlighted,
+//     and with the run window "Ablauf" open too; a 10-second DELAY with both.
+// Run: cmake --build <dir> --target bench_editor (or editor_bench [runs] [check] [typing])
 
 #include "app/window/debug_controller.h"
 #include "app/window/editor_source.h"
 #include "app/window/fischer_main.h"
 #include "app/window/line_checker.h"
 #include "app/window/program_editor.h"
+#include "app/window/run_display.h"
+#include "app/window/run_window.h"
 #include "driver/driver.h"
 #include "driver/simulated_box.h"
 #include "interpreter/line_check.h"
@@ -21,7 +25,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QTextBlock>
 #include <QtTest/QTest>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QApplication>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -131,6 +138,57 @@ void typing(TFischerMain& window)
     }
 }
 
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs [program] from the start button; the wall time in ms.
+double run(TFischerMain& window, const QString& program)
+{
+    window.program().setLines(program.split(u'\n'));
+    auto* start = window.findChild<QPushButton*>(QStringLiteral("BStart"));
+    const Clock::time_point begin = Clock::now();
+    QTest::mouseClick(start, Qt::LeftButton);
+    return msSince(begin);
+}
+
+void watchedRuns(TFischerMain& window)
+{
+    std::printf("\n== Runs watched by the window (counter loop: INFOS, WIEDERHOLE SOLANGE, INC Z1 1, BIS Z1> n-1) ==\n");
+    const long n = 3000000;
+    const QString loop = QStringLiteral("INFOS\nWIEDERHOLE SOLANGE\nINC Z1 1\nBIS Z1> %1").arg(n - 1);
+    RunDisplay& runs = window.debug().runs();
+    double rate[3] = {0, 0, 0};
+    const char* what[3] = {"no debugger attached", "current line highlighted", "highlight and \"Ablauf\" open"};
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        for (int mode = 0; mode < 3; ++mode) {
+            runs.setWatching(mode > 0);
+            if (mode == 2)
+                runs.showRunWindow();
+            else if (runs.runWindow())
+                runs.runWindow()->hide();
+            QApplication::processEvents();
+            rate[mode] = std::max(rate[mode], double(n) / run(window, loop) / 1000.0);
+        }
+    }
+    for (int mode = 0; mode < 3; ++mode)
+        std::printf("%-32s %.2f M iterations/s (best of 3) = %.1f %% of the first\n", what[mode], rate[mode],
+                    100.0 * rate[mode] / rate[0]);
+
+    runs.setWatching(true);
+    runs.showRunWindow();
+    const double cpu = cpuSeconds();
+    const double wall = run(window, QStringLiteral("DELAY 10000"));
+    const double used = cpuSeconds() - cpu;
+    std::printf("DELAY 10000 with highlight and \"Ablauf\" open: %.0f ms wall, %.3f s processor = %.2f %% of one "
+                "core (target <= 2 %%)\n",
+                wall, used, 100.0 * used / (wall / 1000.0));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -148,7 +206,12 @@ int main(int argc, char* argv[])
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         std::printf("the window was not shown\n");
-    checking(window);
-    typing(window);
+    const QStringList only = app.arguments().mid(1);
+    if (only.isEmpty() || only.contains(QStringLiteral("runs")))
+        watchedRuns(window);
+    if (only.isEmpty() || only.contains(QStringLiteral("check")))
+        checking(window);
+    if (only.isEmpty() || only.contains(QStringLiteral("typing")))
+        typing(window);
     return 0;
 }
