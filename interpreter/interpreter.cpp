@@ -254,7 +254,8 @@ void Interpreter::Impl::run()
     // This run's own line index: a run started from inside a wait has its own.
     uint8_t index = 0;
     for (;;) {
-        if (attention && beforeLine(index)) [[unlikely]]
+        // With only breakpoints watched, a line that has none costs one more test.
+        if (attention && (attention != kWatchSome || watched[index]) && beforeLine(index)) [[unlikely]]
             return;
         // A copy: serving events inside the command may decode the slot anew.
         const Decoded code = slot(index).code;
