@@ -2,12 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program_file.h"
 
+#include "save_target.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
@@ -51,24 +55,6 @@ constexpr ErrnoCode kErrnoCodes[] = {
     {EDQUOT, kDiskFull},         {EFBIG, kDiskFull},           {EIO, kDeviceError},
     {ENETDOWN, kDeviceError},    {ENETUNREACH, kDeviceError},
 };
-
-// Appends the line [bytes, bytes + size) to [lines]. Latin-1 conversion is the fast
-// path; only the bytes 0x80–0x9F need fixing afterwards.
-void appendLine(QStringList& lines, const char* bytes, qsizetype size)
-{
-    QString line = QString::fromLatin1(bytes, size);
-    const auto* begin = reinterpret_cast<const unsigned char*>(bytes);
-    const auto* end = begin + size;
-    const auto* c1 = std::find_if(begin, end, isC1Byte);
-    if (c1 != end) {
-        QChar* out = line.data();
-        for (const auto* b = c1; b != end; ++b) {
-            if (isC1Byte(*b))
-                out[b - begin] = cp1252ToUnicode(*b);
-        }
-    }
-    lines.append(std::move(line));
-}
 
 // A character that a program file cannot hold as itself.
 bool unsavable(QChar c, char* byte)
@@ -237,6 +223,15 @@ QString fileErrorMessage(int code)
         return QStringLiteral("Zu wenig Speicherplatz");
     case kInvalidNumericInput:
         return QStringLiteral("Ungültige numerische Eingabe");
+    case kFileTooLarge:
+        return QStringLiteral("Die Datei ist größer als %1 MB und damit kein Programm; sie wurde nicht geladen")
+            .arg(kMaxProgramFileSize >> 20);
+    case kUnsafeLink:
+        return QStringLiteral("Die Datei ist ein symbolischer Verweis eines anderen Benutzers in einem "
+                              "gemeinsamen Ordner; ihm wird nicht gefolgt, es wurde nichts gespeichert");
+    case kDanglingLink:
+        return QStringLiteral("Die Datei ist ein symbolischer Verweis auf eine Datei, die es nicht gibt; "
+                              "es wurde nichts gespeichert");
     default:
         return QStringLiteral("E/A-Fehler %1").arg(code);
     }
@@ -258,6 +253,9 @@ int fileErrorCodeFromErrno(int err)
     case kInvalidNumericInput:
     case kDeviceError:
     case kUnsavableLine:
+    case kFileTooLarge:
+    case kUnsafeLink:
+    case kDanglingLink:
         return kDeviceError;
     default:
         return err;
@@ -287,23 +285,67 @@ bool unicodeToCp1252(QChar c, char* byte)
 
 QStringList decodeProgram(const QByteArray& bytes)
 {
-    const char* p = bytes.constData();
+    QStringList lines;
+    const QList<LineSpan> spans = programLineSpans(bytes, std::numeric_limits<qsizetype>::max());
+    lines.reserve(spans.size());
+    for (const LineSpan& span : spans)
+        lines.append(decodeProgramLine(bytes.constData() + span.begin, span.size));
+    return lines;
+}
+
+QList<LineSpan> programLineSpans(const QByteArray& bytes, qsizetype maxLines, bool* more)
+{
+    const char* const start = bytes.constData();
+    const char* p = start;
     // Ctrl+Z ends the file: what follows it is never read.
     const auto* ctrlZ = static_cast<const char*>(std::memchr(p, kCtrlZ, size_t(bytes.size())));
     const char* end = ctrlZ ? ctrlZ : p + bytes.size();
 
-    QStringList lines;
-    lines.reserve(std::count(p, end, kCR) + 1);
+    QList<LineSpan> spans;
+    if (more)
+        *more = false;
+    const auto add = [&](const char* from, const char* to) {
+        if (spans.size() == maxLines) {
+            if (more)
+                *more = true;
+            return false;
+        }
+        spans.append({from - start, to - from});
+        return true;
+    };
     while (const auto* cr = static_cast<const char*>(std::memchr(p, kCR, size_t(end - p)))) {
-        appendLine(lines, p, cr - p);
+        if (!add(p, cr))
+            return spans;
         p = cr + 1;
         if (p != end && *p == kLF)
             ++p;
     }
     // The last line needs no end; an empty file still reads as one empty line.
-    if (p != end || lines.isEmpty())
-        appendLine(lines, p, end - p);
-    return lines;
+    if (p != end || spans.isEmpty())
+        add(p, end);
+    return spans;
+}
+
+// Latin-1 conversion is the fast path; only the bytes 0x80–0x9F need fixing afterwards.
+QString decodeProgramLine(const char* bytes, qsizetype size)
+{
+    QString line = QString::fromLatin1(bytes, size);
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes);
+    const auto* end = begin + size;
+    const auto* c1 = std::find_if(begin, end, isC1Byte);
+    if (c1 != end) {
+        QChar* out = line.data();
+        for (const auto* b = c1; b != end; ++b) {
+            if (isC1Byte(*b))
+                out[b - begin] = cp1252ToUnicode(*b);
+        }
+    }
+    return line;
+}
+
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool encodeProgram(const QStringList& lines, QByteArray* bytes, int* badLine, QChar* badChar)
@@ -333,6 +375,11 @@ bool encodeProgram(const QStringList& lines, QByteArray* bytes, int* badLine, QC
 
 QStringList readProgramFile(const QString& path)
 {
+    return decodeProgram(readProgramBytes(path));
+}
+
+QByteArray readProgramBytes(const QString& path)
+{
     const QByteArray name = QFile::encodeName(path);
     // Not blocking, so that a FIFO given by mistake is refused instead of waited on.
     const int fd = retryOnSignal([&] { return ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
@@ -347,14 +394,21 @@ QStringList readProgramFile(const QString& path)
         throwErrno(errno);
     if (!S_ISREG(st.st_mode))
         throwFileError(kAccessDenied);
+    if (st.st_size > kMaxProgramFileSize)
+        throwFileError(kFileTooLarge);
 
-    // One byte more than the size, so that the end shows at once; the file may still
-    // grow or shrink while it is read.
-    QByteArray bytes(qsizetype(std::min<off_t>(st.st_size, off_t(1) << 30)) + 1, Qt::Uninitialized);
+    // One byte more than the size, so that the end shows at once. The file may still
+    // grow while it is read (or report no size, as some special files do): never more
+    // than one byte past the limit is read, which is enough to refuse it.
+    constexpr qsizetype kReadLimit = qsizetype(kMaxProgramFileSize) + 1;
+    QByteArray bytes(qsizetype(st.st_size) + 1, Qt::Uninitialized);
     qsizetype used = 0;
     for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
+        if (used == bytes.size()) {
+            if (used == kReadLimit)
+                throwFileError(kFileTooLarge);
+            bytes.resize(std::min(std::max<qsizetype>(bytes.size() * 2, 4096), kReadLimit));
+        }
         const ssize_t n = retryOnSignal([&] { return ::read(fd, bytes.data() + used, size_t(bytes.size() - used)); });
         if (n < 0)
             throwErrno(errno);
@@ -362,9 +416,11 @@ QStringList readProgramFile(const QString& path)
             break;
         used += n;
     }
+    if (used > kMaxProgramFileSize)
+        throwFileError(kFileTooLarge);
     bytes.truncate(used);
     file.close();
-    return decodeProgram(bytes);
+    return bytes;
 }
 
 void writeProgramFile(const QString& path, const QStringList& lines)
@@ -376,11 +432,8 @@ void writeProgramFile(const QString& path, const QStringList& lines)
         throw FileError(kUnsavableLine, unsavableLineMessage(badLine, badChar), badLine);
 
     // A symbolic link stays a link: the file it points to is replaced.
-    QString target = path;
-    const QFileInfo link(path);
-    if (link.isSymLink())
-        target = link.exists() ? link.canonicalFilePath() : link.symLinkTarget();
-    const QByteArray name = QFile::encodeName(target);
+    const QByteArray name = saveTarget(QFile::encodeName(path));
+    const QString target = QFile::decodeName(name);
 
     int permissions = 0666;  // less the umask, as for any new file
     struct stat st {};

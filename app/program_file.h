@@ -6,6 +6,7 @@
 // line, every line ended by CR LF. Shared by the window and the command-line runner.
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -44,7 +45,14 @@ enum FileErrorCode : int {
     kInvalidNumericInput = 106,
     kDeviceError = 1117,        // an input/output error of the device or the network
     kUnsavableLine = 10000,     // a save refused because of a line's content (no system code)
+    kFileTooLarge = 10001,      // larger than kMaxProgramFileSize
+    kUnsafeLink = 10002,        // a symbolic link that the protected-links rule forbids to follow
+    kDanglingLink = 10003,      // a symbolic link that points nowhere
 };
+
+// The largest program file that is read. A program has at most 255 lines, so a larger
+// file is no program; refusing it keeps a stray file from filling the memory.
+inline constexpr qint64 kMaxProgramFileSize = qint64(16) << 20;
 // The message of error [code]; "E/A-Fehler <code>" for codes without a text of their own.
 QString fileErrorMessage(int code);
 // The error code for the operating system's errno value [err]. Values that would be
@@ -64,12 +72,34 @@ QStringList decodeProgram(const QByteArray& bytes);
 bool encodeProgram(const QStringList& lines, QByteArray* bytes, int* badLine, QChar* badChar = nullptr);
 
 // Reads the program file [path]. Throws FileError; a directory or another kind of
-// non-regular file is refused with kAccessDenied.
+// non-regular file is refused with kAccessDenied, a file larger than
+// kMaxProgramFileSize with kFileTooLarge.
 QStringList readProgramFile(const QString& path);
+// The same, without decoding: the file's bytes. Never reads more than
+// kMaxProgramFileSize + 1 bytes.
+QByteArray readProgramBytes(const QString& path);
+
+// Where line [index] of a program file's [bytes] lies, as decodeProgram() splits them.
+struct LineSpan {
+    qsizetype begin = 0;
+    qsizetype size = 0;
+};
+// The first [maxLines] lines of [bytes] (all when they are fewer); [more] tells
+// whether further lines follow.
+QList<LineSpan> programLineSpans(const QByteArray& bytes, qsizetype maxLines, bool* more = nullptr);
+// The text of one line of a program file's bytes.
+QString decodeProgramLine(const char* bytes, qsizetype size);
+
+// Lets a file size limit (ulimit -f) come back as a failed write ("Zu wenig
+// Speicherplatz") instead of ending the process in the middle of a save. Call once
+// at start-up.
+void ignoreFileSizeSignal();
 
 // Writes [lines] to [path] through a temporary file beside it, so that the old file
 // stays as it was unless everything was written; the new file keeps the old file's
-// permissions and a symbolic link stays a link. Throws FileError; a line that
+// permissions and a symbolic link stays a link. A link is followed only where the
+// system's protected-links rule would follow it (see saveTarget()); a link that
+// points nowhere is refused. Throws FileError; a line that
 // encodeProgram refuses stops the save before anything is written (kUnsavableLine,
 // with the line's index).
 void writeProgramFile(const QString& path, const QStringList& lines);

@@ -2,7 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs.h"
 
+#include <QtCore/QFileInfo>
 #include <QtGui/QScreen>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 
@@ -33,7 +37,9 @@ QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
     dialog.setNameFilter(kProgramFileFilter);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!start.isEmpty())
+    if (QFileInfo(start).isDir())
+        dialog.setDirectory(start);
+    else if (!start.isEmpty())
         dialog.selectFile(start);
     if (dialog.exec() != QDialog::Accepted)
         return {};
@@ -42,10 +48,35 @@ QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
 
 }  // namespace
 
+UnsavedAnswer MessageBoxes::askUnsaved(QWidget*, const QString&, const QString&)
+{
+    return UnsavedAnswer::Discard;
+}
+
+bool MessageBoxes::askReplace(QWidget*, const QString&, const QString&)
+{
+    return true;
+}
+
+void fitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    // The title bar's font is the window manager's; the application's bold font is a
+    // fair guess, and the margin leaves room for the icon and the title bar's buttons.
+    QFont font = box.font();
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 void QtMessageBoxes::show(QWidget* parent, BoxIcon icon, const QString& title, const QString& text,
                           bool centreOnScreen)
 {
     QMessageBox box(qtIcon(icon), title, text, QMessageBox::Ok, parent);
+    fitTitle(box);
     if (centreOnScreen) {
         box.adjustSize();
         const QScreen* screen = parent ? parent->screen() : box.screen();
@@ -66,6 +97,35 @@ void QtMessageBoxes::closeAll()
 void QtMessageBoxes::exec(QDialog& dialog)
 {
     dialog.exec();
+}
+
+UnsavedAnswer QtMessageBoxes::askUnsaved(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(QStringLiteral("&Speichern"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Verwerfen"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("&Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    fitTitle(box);
+    box.exec();
+    if (box.clickedButton() == save)
+        return UnsavedAnswer::Save;
+    if (box.clickedButton() == discard)
+        return UnsavedAnswer::Discard;
+    return UnsavedAnswer::Cancel;
+}
+
+bool QtMessageBoxes::askReplace(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    fitTitle(box);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 QString QtFileDialogs::openFileName(QWidget* parent, const QString& start)

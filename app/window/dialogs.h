@@ -10,13 +10,17 @@
 #include <vector>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace kelvor {
 
 enum class BoxIcon { None, Information, Critical };
 
-// Modal message boxes with one "OK" button, and other modal windows.
+// The answers to the question about an edited program.
+enum class UnsavedAnswer { Save, Discard, Cancel };
+
+// Modal message boxes with one "OK" button, questions, and other modal windows.
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
@@ -30,35 +34,54 @@ public:
     // Closes every box that show() has open now, as if "OK" had been pressed (a program
     // stopped while it shows one). Boxes that close by themselves need nothing here.
     virtual void closeAll() {}
+
+    // Asks under [title] whether the edited program is to be saved first, with the
+    // buttons "Speichern", "Verwerfen" and "Abbrechen". Boxes that do not ask (test
+    // doubles written before the question existed) answer Discard, so a command goes
+    // on as it always did.
+    virtual UnsavedAnswer askUnsaved(QWidget* parent, const QString& title, const QString& text);
+    // Asks under [title] whether an existing file may be replaced ("Ja", "Nein").
+    // Boxes that do not ask answer yes.
+    virtual bool askReplace(QWidget* parent, const QString& title, const QString& text);
 };
 
 // The open and save dialogs for program files.
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
-    // The name chosen in the open dialog, which starts with [start] (empty: none);
-    // empty when the user cancelled. The name of a file that does not exist is accepted.
+    // The name chosen in the open dialog, which starts with [start] (empty: none; a
+    // folder: in that folder with no name); empty when the user cancelled. The name of
+    // a file that does not exist is accepted.
     virtual QString openFileName(QWidget* parent, const QString& start) = 0;
-    // The name chosen in the save dialog, which starts with [start]; empty when the
-    // user cancelled. An existing file is replaced without asking.
+    // The name chosen in the save dialog, which starts with [start] as the open dialog
+    // does; empty when the user cancelled. The dialog itself does not ask before an
+    // existing file is replaced: the caller asks, once the name rule has made the
+    // final name.
     virtual QString saveFileName(QWidget* parent, const QString& start) = 0;
 };
 
 // The filter of both file dialogs, shown as "Fischerfiles [*.ffl]" and matching *.ffl.
 inline const QString kProgramFileFilter = QStringLiteral("Fischerfiles [*.ffl] (*.ffl)");
 
-// Qt's message boxes.
+// Qt's message boxes, each wide enough to show its whole title.
 class QtMessageBoxes final : public MessageBoxes {
 public:
     void show(QWidget* parent, BoxIcon icon, const QString& title, const QString& text,
               bool centreOnScreen) override;
     void exec(QDialog& dialog) override;
     void closeAll() override;
+    UnsavedAnswer askUnsaved(QWidget* parent, const QString& title, const QString& text) override;
+    bool askReplace(QWidget* parent, const QString& title, const QString& text) override;
 
 private:
     // The boxes show() has open, the innermost last.
     std::vector<QDialog*> m_open;
 };
+
+// Widens [box] so that the window's title bar has room for the whole of [box]'s
+// title: a box sizes itself by its text alone, and a short text under a long title
+// would cut the title off.
+void fitTitle(QMessageBox& box);
 
 // Qt's standard file dialogs, with no default extension and no title of their own.
 class QtFileDialogs final : public FileDialogs {

@@ -3,11 +3,15 @@
 #include "editor_source.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QPlainTextDocumentLayout>
 #include <QtWidgets/QPlainTextEdit>
+
+#include <optional>
 
 namespace kelvor {
 
@@ -68,7 +72,12 @@ void EditorSource::setLines(const QStringList& lines)
         text += toPaneText(l);
         text += u'\n';
     }
-    m_editor.setPlainText(text);
+    // One edit that Ctrl+Z takes back, where setPlainText() would forget the history.
+    QTextCursor all(m_editor.document());
+    all.beginEditBlock();
+    all.select(QTextCursor::Document);
+    all.insertText(text);
+    all.endEditBlock();
     invalidate();
 }
 
@@ -91,6 +100,45 @@ void EditorSource::invalidate()
     markChanged();
 }
 
+namespace {
+
+// Tells cheaply that a line fits the pane's width in one row, so that it needs no text
+// layout: the sum of its characters' advances, with room to spare for kerning, is
+// below the width (kerning moves a line by far less than 3 %). Only printable Latin-1 characters are measured; a line with any
+// other character (a tab, a control character, a symbol) is laid out.
+class FitCheck {
+public:
+    FitCheck(const QFont& font, qreal width)
+        : m_limit(width * 0.97 - 1)
+    {
+        const QFontMetricsF metrics(font);
+        for (int c = 0; c < 256; ++c)
+            m_advance[c] = (c >= 0x20 && c < 0x7F) || c >= 0xA0 ? metrics.horizontalAdvance(QChar(c)) : -1;
+    }
+
+    bool fits(const QString& text) const
+    {
+        if (m_limit <= 0)
+            return false;
+        qreal sum = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u > 0xFF || m_advance[u] < 0)
+                return false;
+            sum += m_advance[u];
+            if (sum > m_limit)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    qreal m_limit;
+    qreal m_advance[256];
+};
+
+}  // namespace
+
 void EditorSource::rebuild(bool all)
 {
     QTextDocument* document = m_editor.document();
@@ -100,10 +148,13 @@ void EditorSource::rebuild(bool all)
     const QTextBlock last = document->lastBlock();
     // The empty line after a final line break is no program line.
     const int typedLines = document->blockCount() - (last.text().isEmpty() ? 1 : 0);
-    for (QTextBlock block = document->begin(); block.isValid() && block.blockNumber() < typedLines;
-         block = block.next()) {
+    // Known once the first line has been laid out: the width its rows were given.
+    std::optional<FitCheck> fit;
+    int number = 0;
+    for (QTextBlock block = document->begin(); block.isValid() && number < typedLines;
+         block = block.next(), ++number) {
         if (!all && m_lines.size() >= kExactLines) {
-            m_uncounted = typedLines - block.blockNumber();
+            m_uncounted = typedLines - number;
             break;
         }
         const QString text = block.text();
@@ -111,19 +162,30 @@ void EditorSource::rebuild(bool all)
             m_lines.append(QString());
             continue;
         }
-        // Lays the block out at the pane's width unless the pane already has.
-        if (layout)
-            layout->blockBoundingRect(block);
-        const QTextLayout* textLayout = block.layout();
-        const int rows = textLayout ? textLayout->lineCount() : 0;
-        if (rows <= 1) {
-            m_lines.append(fromPaneText(text));
+        if (fit && fit->fits(text)) {
+            m_lines.append(text);
             continue;
         }
-        for (int r = 0; r < rows; ++r) {
-            const QTextLine row = textLayout->lineAt(r);
-            m_lines.append(fromPaneText(text.mid(row.textStart(), row.textLength())));
+        // Lays the block out at the pane's width unless the pane already has. A layout
+        // made only for this is dropped again: a long text would otherwise keep one for
+        // every line.
+        QTextLayout* textLayout = block.layout();
+        const bool laidOut = textLayout && textLayout->lineCount() > 0;
+        if (layout)
+            layout->blockBoundingRect(block);
+        const int rows = textLayout ? textLayout->lineCount() : 0;
+        if (!fit && rows > 0)
+            fit.emplace(document->defaultFont(), textLayout->lineAt(0).width());
+        if (rows <= 1) {
+            m_lines.append(fromPaneText(text));
+        } else {
+            for (int r = 0; r < rows; ++r) {
+                const QTextLine row = textLayout->lineAt(r);
+                m_lines.append(fromPaneText(text.mid(row.textStart(), row.textLength())));
+            }
         }
+        if (!laidOut && textLayout)
+            textLayout->clearLayout();
     }
     m_valid = true;
 }

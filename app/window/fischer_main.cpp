@@ -5,6 +5,7 @@
 #include "app/program_file.h"
 #include "app/window/debug_controller.h"
 #include "app/window/editor_source.h"
+#include "app/window/file_commands.h"
 #include "app/window/program_editor.h"
 #include "app/window/protocol_pane.h"
 #include "app/window/qt_platform.h"
@@ -102,6 +103,8 @@ TFischerMain::TFischerMain(driver::Driver& driver, const Seams& seams, QWidget* 
     buildTimers();
 
     m_program = std::make_unique<EditorSource>(*MemoEingabe);
+    m_files = std::make_unique<FileCommands>(*this, *MemoEingabe, *m_program, *m_seams.boxes, *m_seams.files,
+                                             [this](const QString& message) { showError(message); });
     m_protocol = std::make_unique<ProtocolPane>(*MemoFehler);
     m_world = std::make_unique<RunWorld>(
         InterfaceBlock{&driver},
@@ -122,6 +125,7 @@ TFischerMain::~TFischerMain()
     // The panes go with the window's children; nothing may watch them by then.
     m_debug.reset();
     m_world.reset();
+    m_files.reset();
     m_protocol.reset();
     m_program.reset();
 }
@@ -269,6 +273,11 @@ void TFischerMain::FormClose()
 
 void TFischerMain::closeEvent(QCloseEvent* event)
 {
+    // Cancelled: the window, a running program and the interface stay as they were.
+    if (!m_files->mayDiscard()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
     QMainWindow::closeEvent(event);
@@ -451,36 +460,26 @@ void TFischerMain::BtestClick()
 
 void TFischerMain::Neu1Click()
 {
-    MemoEingabe->clear();
+    if (!m_files->clearEditor())
+        return;
     m_protocol->clear();
     startProtocol();
 }
 
 void TFischerMain::Laden1Click()
 {
-    const QString chosen = m_seams.files->openFileName(this, m_openDialogName);
-    if (chosen.isEmpty())
-        return;
-    m_openDialogName = chosen;
-    // The whole file is read before the editor is touched, so a failure keeps the
-    // program that was there.
-    const QStringList lines = readProgramFile(programFileName(chosen));
-    m_program->setLines(lines);
+    m_files->load();
 }
 
 void TFischerMain::Speichern1Click()
 {
-    const QString chosen = m_seams.files->saveFileName(this, m_saveDialogName);
-    if (chosen.isEmpty())
-        return;
-    m_saveDialogName = chosen;
-    writeProgramFile(programFileName(chosen), m_program->lines());
+    m_files->save();
 }
 
 void TFischerMain::loadFile(const QString& path)
 {
     try {
-        m_program->setLines(readProgramFile(path));
+        m_files->loadPath(path);
     } catch (const FileError& error) {
         showError(error.message());
     }

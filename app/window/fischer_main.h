@@ -32,6 +32,7 @@ class Driver;
 class DebugController;
 class EditorSource;
 class ProgramEditor;
+class FileCommands;
 class ProtocolPane;
 class QtEscapeKey;
 
@@ -102,6 +103,8 @@ public:
     // Loads the program file [path] (as given, without the name rule) into the editor;
     // a failure goes to the error box and leaves the editor as it was.
     void loadFile(const QString& path);
+    // Neu, Laden, Speichern and the question about unsaved edits.
+    FileCommands& files() { return *m_files; }
 
     // Runs the program in the editor once (see Interpreter::interpret()). Throws
     // ConversionError like the interpreter.
@@ -222,9 +225,7 @@ private:
     // "INTERVAL" may set to 0, which stops its ticks without disabling it.
     bool m_timer1Enabled = true;
     uint32_t m_timer1Interval = 100;
-    // The name last chosen in each file dialog.
-    QString m_openDialogName;
-    QString m_saveDialogName;
+    std::unique_ptr<FileCommands> m_files;
 
     // The components the handlers use, under the names they carry as object names too.
     ProgramEditor* MemoEingabe = nullptr;

@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runner.h"
 
+#include "app/program_file.h"
+
 int main(int argc, char** argv)
 {
+    kelvor::ignoreFileSizeSignal();
     return kelvor::runner::runMain(argc, argv);
 }

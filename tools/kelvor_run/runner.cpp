@@ -3,6 +3,7 @@
 #include "runner.h"
 
 #include "app/program_file.h"
+#include "file_source.h"
 #include "device/interface_layer.h"
 #include "driver/driver.h"
 #include "driver/simulated_box.h"
@@ -26,20 +27,6 @@ void writeLine(std::FILE* file, const QString& line)
     std::fputc('\n', file);
     std::fflush(file);
 }
-
-// The program file's lines, one program line each, read at every use.
-class ListSource final : public ProgramSource {
-public:
-    explicit ListSource(QStringList lines)
-        : m_lines(std::move(lines))
-    {
-    }
-    int lineCount() override { return int(m_lines.size()); }
-    QString line(int index) override { return index >= 0 && index < m_lines.size() ? m_lines[index] : QString(); }
-
-private:
-    QStringList m_lines;
-};
 
 // Every protocol line at once on standard output; a terminal cannot take lines back,
 // so emptying writes nothing.
@@ -239,9 +226,9 @@ public:
 
 int run(const Options& options, std::FILE* out, std::FILE* err)
 {
-    QStringList lines;
+    QByteArray bytes;
     try {
-        lines = readProgramFile(options.programPath);
+        bytes = readProgramBytes(options.programPath);
     } catch (const FileError& e) {
         writeLine(err, errorBoxText(e.message()));
         return kExitUsageOrFile;
@@ -271,7 +258,7 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
     if (!options.inputs.empty())
         box.setInputSequence(options.inputs);
 
-    ListSource source(std::move(lines));
+    FileSource source(std::move(bytes));
     StreamProtocol protocol(out);
     RunnerHost host(log, err);
     RunWorld world(InterfaceBlock{&drv}, {&clock, &escape, &pump, &sound}, source, protocol, host);

@@ -8,6 +8,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <utility>
 #include <iterator>
 #include <vector>
 
@@ -461,6 +463,122 @@ TEST_F(ProgramFiles, SaveKeepsPermissionsAndLinks)
     EXPECT_EQ(st.st_mode & 07777, 0644u);
     EXPECT_EQ(entries(dir()), (QStringList{QStringLiteral("neu.ffl"), QStringLiteral("prog.ffl"),
                                            QStringLiteral("verweis.ffl")}));
+}
+
+// --- Symbolic links and the protected-links rule ------------------------------------
+
+// A folder shared by everyone, like /tmp: sticky and writable by all. Links in it are
+// handed to another user with lchown(), which needs root; without it the cases that
+// need a foreign link are skipped.
+TEST_F(ProgramFiles, SaveFollowsALinkOnlyWhereTheProtectedLinksRuleAllows)
+{
+    constexpr uid_t kOther = 54321;
+    const QByteArray old = BYTES("BEEP\r\n");
+    const QString target = path(QStringLiteral("ziel.ffl"));
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        bool folderOwnedByOther;
+        bool linkOwnedByOther;
+        int expected;  // 0: saved through the link
+    } cases[] = {
+        {"own link in a shared folder", 01777, false, false, 0},
+        {"foreign link in a shared folder", 01777, false, true, kUnsafeLink},
+        {"foreign link in the folder owner's shared folder", 01777, true, true, 0},
+        {"foreign link in a sticky folder only its owner writes", 01755, false, true, 0},
+        {"foreign link in a folder everyone writes, not sticky", 0777, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool foreign = c.linkOwnedByOther || c.folderOwnedByOther;
+        if (foreign && ::geteuid() != 0)
+            continue;
+        writeBytes(target, old);
+        const QString folder = path(QString::fromUtf8(c.name));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString link = folder + QStringLiteral("/verweis.ffl");
+        ASSERT_TRUE(QFile::link(target, link));
+        const QByteArray linkName = QFile::encodeName(link);
+        if (c.linkOwnedByOther) {
+            ASSERT_EQ(::lchown(linkName.constData(), kOther, gid_t(-1)), 0);
+        }
+        if (c.folderOwnedByOther) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kOther, gid_t(-1)), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+
+        QString message;
+        EXPECT_EQ(errorCodeOf([&] { writeProgramFile(link, {QStringLiteral("CLOSE")}); }, &message), c.expected);
+        EXPECT_EQ(readBytes(target), c.expected == 0 ? BYTES("CLOSE\r\n") : old);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        if (c.expected == kUnsafeLink) {
+            EXPECT_TRUE(message.contains(QStringLiteral("symbolischer Verweis"))) << message.toStdString();
+        }
+        EXPECT_EQ(entries(folder), QStringList{QStringLiteral("verweis.ffl")});
+        EXPECT_EQ(entries(dir()).filter(QStringLiteral(".tmp")), QStringList());
+    }
+}
+
+TEST_F(ProgramFiles, SaveRefusesALinkThatPointsNowhere)
+{
+    const QString link = path(QStringLiteral("verweis.ffl"));
+    const QString chained = path(QStringLiteral("kette.ffl"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("fehlt.ffl")), link));
+    ASSERT_TRUE(QFile::link(link, chained));
+    for (const QString& name : {link, chained}) {
+        QString message;
+        EXPECT_EQ(errorCodeOf([&] { writeProgramFile(name, {QStringLiteral("CLOSE")}); }, &message), kDanglingLink);
+        EXPECT_TRUE(message.contains(QStringLiteral("nichts gespeichert"))) << message.toStdString();
+    }
+    EXPECT_EQ(entries(dir()), (QStringList{QStringLiteral("kette.ffl"), QStringLiteral("verweis.ffl")}));
+
+    // A chain of links to a real file is followed to its end.
+    writeBytes(path(QStringLiteral("fehlt.ffl")), "BEEP\r\n");
+    writeProgramFile(chained, {QStringLiteral("CLOSE")});
+    EXPECT_EQ(readBytes(path(QStringLiteral("fehlt.ffl"))), BYTES("CLOSE\r\n"));
+    EXPECT_TRUE(QFileInfo(chained).isSymLink());
+}
+
+// --- Size limit -----------------------------------------------------------------------
+
+TEST_F(ProgramFiles, FilesLargerThanTheLimitAreRefusedUnread)
+{
+    // Sparse files: a gigabyte costs no disk space, and must cost no time or memory.
+    const QString huge = path(QStringLiteral("riesig.ffl"));
+    const QString over = path(QStringLiteral("knapp-zu-gross.ffl"));
+    const QString limit = path(QStringLiteral("grenze.ffl"));
+    for (const auto& [name, size] : {std::pair{huge, qint64(1) << 30}, std::pair{over, kMaxProgramFileSize + 1},
+                                     std::pair{limit, kMaxProgramFileSize}}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+    }
+    for (const QString& name : {huge, over}) {
+        QString message;
+        EXPECT_EQ(errorCodeOf([&] { readProgramBytes(name); }, &message), kFileTooLarge);
+        EXPECT_TRUE(message.contains(QStringLiteral("16 MB"))) << message.toStdString();
+        EXPECT_EQ(errorCodeOf([&] { readProgramFile(name); }), kFileTooLarge);
+    }
+    EXPECT_EQ(readProgramBytes(limit).size(), kMaxProgramFileSize);
+}
+
+TEST(ProgramLineSpans, StopAfterTheLinesAskedFor)
+{
+    const QByteArray bytes = BYTES("A\r\nBB\r\n\r\nC\nD\x1A" "E\r\n");
+    bool more = true;
+    const QList<LineSpan> all = programLineSpans(bytes, 100, &more);
+    EXPECT_FALSE(more);
+    QStringList lines;
+    for (const LineSpan& span : all)
+        lines.append(decodeProgramLine(bytes.constData() + span.begin, span.size));
+    EXPECT_EQ(lines, decodeProgram(bytes));
+    EXPECT_EQ(lines, (QStringList{"A", "BB", "", "C\nD"}));
+
+    const QList<LineSpan> two = programLineSpans(bytes, 2, &more);
+    EXPECT_TRUE(more);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two[1].begin, 3);
+    EXPECT_EQ(two[1].size, 2);
 }
 
 }  // namespace

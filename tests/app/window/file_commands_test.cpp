@@ -78,6 +78,8 @@ TEST_F(FileCommandsTest, SaveNewAndLoadGiveTheProgramBackByteForByte)
     EXPECT_EQ(bytes("again.ffl"), bytes("prog.ffl"));
 }
 
+// The open dialog starts with the name last chosen in it; the save dialog with the
+// file last loaded or saved.
 TEST_F(FileCommandsTest, EachDialogStartsWithTheNameLastChosenInIt)
 {
     setProgram("BEEP");
@@ -89,7 +91,7 @@ TEST_F(FileCommandsTest, EachDialogStartsWithTheNameLastChosenInIt)
     click("BSpeichern");  // cancelled
     click("BLaden");      // cancelled
     click("BSpeichern");
-    EXPECT_EQ(files.saveStarts, (QStringList{"", path("s1"), path("s1")}));
+    EXPECT_EQ(files.saveStarts, (QStringList{"", path("a.ffl"), path("a.ffl")}));
     EXPECT_EQ(files.openStarts, (QStringList{"", path("a")}));
     EXPECT_TRUE(boxes.shown.empty());
 }

@@ -52,6 +52,30 @@ public:
     void exec(QDialog& dialog) override { dialogs.append(dialog.objectName()); }
     int closeAlls = 0;  // how often every open box was to be closed
     void closeAll() override { ++closeAlls; }
+
+    // The questions asked, and the answers to give in turn; with none left, a question
+    // is answered as a box that does not ask would (Discard, yes).
+    QStringList questions;
+    std::vector<UnsavedAnswer> unsavedAnswers;
+    std::vector<bool> replaceAnswers;
+    UnsavedAnswer askUnsaved(QWidget* parent, const QString& title, const QString& text) override
+    {
+        questions.append(text);
+        if (unsavedAnswers.empty())
+            return MessageBoxes::askUnsaved(parent, title, text);
+        const UnsavedAnswer answer = unsavedAnswers.front();
+        unsavedAnswers.erase(unsavedAnswers.begin());
+        return answer;
+    }
+    bool askReplace(QWidget* parent, const QString& title, const QString& text) override
+    {
+        questions.append(text);
+        if (replaceAnswers.empty())
+            return MessageBoxes::askReplace(parent, title, text);
+        const bool answer = replaceAnswers.front();
+        replaceAnswers.erase(replaceAnswers.begin());
+        return answer;
+    }
 };
 
 // Answers the file dialogs from lists; an empty list answers as a cancelled dialog.

@@ -1,0 +1,133 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "file_commands.h"
+
+#include "app/program_file.h"
+#include "app/window/dialogs.h"
+#include "app/window/editor_source.h"
+#include "app/window/fischer_main.h"
+
+#include <QtCore/QFileInfo>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QPlainTextEdit>
+
+namespace kelvor {
+
+namespace {
+
+const QString kUnsavedText = QStringLiteral("Das Programm im Editor wurde geändert und nicht gespeichert.\n"
+                                            "Sollen die Änderungen gespeichert werden?");
+
+QString replaceQuestion(const QString& name)
+{
+    return QStringLiteral("Die Datei \"%1\" gibt es schon.\nSoll sie ersetzt werden?").arg(name);
+}
+
+}  // namespace
+
+FileCommands::FileCommands(QWidget& window, QPlainTextEdit& editor, EditorSource& program, MessageBoxes& boxes,
+                           FileDialogs& files, std::function<void(const QString&)> showError)
+    : m_window(window)
+    , m_editor(editor)
+    , m_program(program)
+    , m_boxes(boxes)
+    , m_files(files)
+    , m_showError(std::move(showError))
+{
+    markUnedited();
+}
+
+bool FileCommands::edited() const
+{
+    return m_editor.document()->isModified();
+}
+
+void FileCommands::markUnedited()
+{
+    m_editor.document()->setModified(false);
+}
+
+bool FileCommands::mayDiscard()
+{
+    if (!edited())
+        return true;
+    switch (m_boxes.askUnsaved(&m_window, kApplicationTitle, kUnsavedText)) {
+    case UnsavedAnswer::Discard:
+        return true;
+    case UnsavedAnswer::Cancel:
+        return false;
+    case UnsavedAnswer::Save:
+        break;
+    }
+    try {
+        return save();
+    } catch (const FileError& error) {
+        m_showError(error.message());
+        return false;
+    }
+}
+
+bool FileCommands::clearEditor()
+{
+    if (!mayDiscard())
+        return false;
+    if (!m_editor.document()->isEmpty()) {
+        QTextCursor all(m_editor.document());
+        all.select(QTextCursor::Document);
+        all.removeSelectedText();
+    }
+    markUnedited();
+    return true;
+}
+
+void FileCommands::load()
+{
+    if (!mayDiscard())
+        return;
+    const QString start = m_openDialogName.isEmpty() ? m_firstFolder : m_openDialogName;
+    const QString chosen = m_files.openFileName(&m_window, start);
+    if (chosen.isEmpty())
+        return;
+    m_openDialogName = chosen;
+    loadPath(programFileName(chosen));
+}
+
+void FileCommands::loadPath(const QString& path)
+{
+    // The whole file is read before the editor is touched, so a failure keeps the
+    // program that was there.
+    replaceText(readProgramFile(path));
+    markUnedited();
+    m_saveDialogName = QFileInfo(path).absoluteFilePath();
+}
+
+bool FileCommands::save()
+{
+    QString start = m_saveDialogName;
+    for (;;) {
+        const QString chosen = m_files.saveFileName(&m_window, start);
+        if (chosen.isEmpty())
+            return false;
+        m_saveDialogName = chosen;
+        const QString name = programFileName(chosen);
+        const QFileInfo existing(name);
+        // The dialog cannot ask itself: the name rule may still change the name.
+        if ((existing.exists() || existing.isSymLink()) &&
+            !m_boxes.askReplace(&m_window, kApplicationTitle, replaceQuestion(existing.fileName()))) {
+            start = chosen;
+            continue;
+        }
+        writeProgramFile(name, m_program.lines());
+        m_saveDialogName = name;
+        markUnedited();
+        return true;
+    }
+}
+
+void FileCommands::replaceText(const QStringList& lines)
+{
+    m_program.setLines(lines);
+}
+
+}  // namespace kelvor

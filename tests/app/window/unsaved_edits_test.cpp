@@ -1,0 +1,227 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Nothing typed is lost without a question: "Neu", "Laden", "Ende" and the close box
+// ask about edits that were not saved; the save dialog starts where the user was and
+// asks before it replaces a file.
+
+#include "window_fixture.h"
+
+#include "app/window/file_commands.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QMenuBar>
+
+namespace kelvor::test {
+namespace {
+
+class UnsavedEditsTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        makeWindow();
+        QObject::connect(window.get(), &TFischerMain::closed, [this] { ++closes; });
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString folder() const { return m_dir.path(); }
+
+    QByteArray bytes(const QString& name) const
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return "<missing>";
+        return file.readAll();
+    }
+
+    void writeBytes(const QString& name, const QByteArray& content) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QPlainTextEdit* editor() { return find<QPlainTextEdit>("MemoEingabe"); }
+    QString editorText() { return editor()->toPlainText(); }
+
+    void trigger(const char* action) { window->findChild<QAction*>(QLatin1String(action))->trigger(); }
+
+    int closes = 0;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(UnsavedEditsTest, AnUneditedTextIsNeverAskedAbout)
+{
+    writeBytes("prog.ffl", "BEEP\r\n");
+    files.openAnswers = {path("prog.ffl"), path("prog.ffl")};
+    click("BLaden");
+    click("BNeu");
+    click("BLaden");
+    // Edited and edited back by undo counts as unedited.
+    typeProgram({"X"});
+    QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editorText(), "BEEP\n");
+    click("BEnde");
+    EXPECT_TRUE(boxes.questions.isEmpty());
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(UnsavedEditsTest, EveryCommandThatGivesUpTheTextAsksFirst)
+{
+    writeBytes("andere.ffl", "CLOSE\r\n");
+    // Every way to give up the text, as the user reaches it.
+    const struct {
+        const char* name;
+        std::function<void()> give;
+    } commands[] = {
+        {"Neu button", [this] { click("BNeu"); }},
+        {"Neu menu", [this] { trigger("Neu1"); }},
+        {"Laden", [this] { click("BLaden"); }},
+        {"Ende", [this] { click("BEnde"); }},
+        {"Beenden", [this] { trigger("Beenden1"); }},
+        {"close box", [this] { window->close(); }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        const bool closing = QByteArray(command.name) == "Ende" || QByteArray(command.name) == "Beenden" ||
+                             QByteArray(command.name) == "close box";
+        const QString typed = QStringLiteral("MOTOR 1 LINKS");
+
+        // Abbrechen: everything stays, no dialog opens.
+        window->show();
+        editor()->clear();
+        typeProgram({typed});
+        boxes.questions.clear();
+        files.openStarts.clear();
+        closes = 0;
+        boxes.unsavedAnswers = {UnsavedAnswer::Cancel};
+        command.give();
+        EXPECT_EQ(boxes.questions.size(), 1);
+        EXPECT_EQ(editorText(), typed);
+        EXPECT_TRUE(files.openStarts.isEmpty());
+        EXPECT_EQ(closes, 0);
+        EXPECT_TRUE(window->isVisible());
+
+        // Speichern, but the save dialog is cancelled: still everything stays.
+        boxes.unsavedAnswers = {UnsavedAnswer::Save};
+        files.saveAnswers.clear();
+        command.give();
+        EXPECT_EQ(editorText(), typed);
+        EXPECT_EQ(closes, 0);
+
+        // Speichern: the text is saved, then the command goes on.
+        boxes.unsavedAnswers = {UnsavedAnswer::Save};
+        files.saveAnswers = {path("gerettet")};
+        files.openAnswers = {path("andere.ffl")};
+        command.give();
+        EXPECT_EQ(bytes("gerettet.ffl"), "MOTOR 1 LINKS\r\n");
+        EXPECT_EQ(closes, closing ? 1 : 0);
+        if (!closing) {
+            EXPECT_NE(editorText(), typed);
+        }
+        QFile::remove(path("gerettet.ffl"));
+
+        // Verwerfen: the command goes on without saving.
+        window->show();
+        editor()->clear();
+        typeProgram({typed});
+        closes = 0;
+        boxes.unsavedAnswers = {UnsavedAnswer::Discard};
+        files.openAnswers = {path("andere.ffl")};
+        command.give();
+        EXPECT_EQ(closes, closing ? 1 : 0);
+        if (!closing) {
+            EXPECT_NE(editorText(), typed);
+        }
+        EXPECT_FALSE(QFile::exists(path("gerettet.ffl")));
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+}
+
+TEST_F(UnsavedEditsTest, AFailedSaveKeepsTheText)
+{
+    editor()->insertPlainText("MOTOR 1 ✓");
+    boxes.unsavedAnswers = {UnsavedAnswer::Save};
+    files.saveAnswers = {path("prog.ffl")};
+    click("BNeu");
+    EXPECT_EQ(editorText(), "MOTOR 1 ✓");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].icon, BoxIcon::Critical);
+    EXPECT_FALSE(QFile::exists(path("prog.ffl")));
+}
+
+TEST_F(UnsavedEditsTest, UndoBringsTheTextBackAfterNeuAndLaden)
+{
+    writeBytes("prog.ffl", "BEEP\r\n");
+    typeProgram({"MOTOR 1 LINKS"});
+    click("BNeu");
+    EXPECT_EQ(editorText(), "");
+    QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editorText(), "MOTOR 1 LINKS");
+
+    files.openAnswers = {path("prog.ffl")};
+    click("BLaden");
+    EXPECT_EQ(editorText(), "BEEP\n");
+    QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editorText(), "MOTOR 1 LINKS");
+}
+
+TEST_F(UnsavedEditsTest, CancellingTheCloseDuringARunLetsTheRunGoOn)
+{
+    window->init("COM1");
+    setProgram("MOTOR 1 LINKS\nDELAY 300\nBEEP");
+    editor()->document()->setModified(true);  // as any typing does
+    boxes.unsavedAnswers = {UnsavedAnswer::Cancel};
+    QTimer::singleShot(50, window.get(), [this] { click("BEnde"); });
+    click("BStart");
+    EXPECT_EQ(boxes.questions.size(), 1);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(sound.beeps, 1);
+    EXPECT_EQ(protocol().last(), "# Interpret Stopp");
+    EXPECT_TRUE(box.isOpen());
+    EXPECT_EQ(box.motorCommand(1), 1);
+}
+
+TEST_F(UnsavedEditsTest, SaveDialogStartsWhereTheUserWasAndAsksBeforeReplacing)
+{
+    window->files().setFirstFolder(folder());
+    writeBytes("prog.ffl", "BEEP\r\n");
+    files.openAnswers = {path("prog")};
+    click("BLaden");
+    ASSERT_EQ(files.openStarts, QStringList{folder()});
+
+    // After loading, the save dialog starts on the loaded file.
+    typeProgram({"CLOSE", ""});
+    boxes.replaceAnswers = {false};
+    files.saveAnswers = {path("prog")};
+    click("BSpeichern");
+    EXPECT_EQ(files.saveStarts.value(0), path("prog.ffl"));
+    // "Nein": the dialog opens again on the name chosen; cancelled, nothing is written.
+    EXPECT_EQ(files.saveStarts.value(1), path("prog"));
+    EXPECT_EQ(boxes.questions.size(), 1);
+    EXPECT_TRUE(boxes.questions.value(0).contains("prog.ffl"));
+    EXPECT_EQ(bytes("prog.ffl"), "BEEP\r\n");
+
+    // "Ja": replaced. A new name is not asked about.
+    boxes.replaceAnswers = {true};
+    files.saveAnswers = {path("prog.ffl"), path("neu.ffl")};
+    click("BSpeichern");
+    EXPECT_EQ(bytes("prog.ffl"), "CLOSE\r\nBEEP\r\n");
+    click("BSpeichern");
+    EXPECT_EQ(bytes("neu.ffl"), "CLOSE\r\nBEEP\r\n");
+    EXPECT_EQ(boxes.questions.size(), 2);
+    // The next save starts on the name last saved; the open dialog keeps its own.
+    click("BSpeichern");
+    EXPECT_EQ(files.saveStarts.last(), path("neu.ffl"));
+    files.openAnswers = {};
+    click("BLaden");
+    EXPECT_EQ(files.openStarts.last(), path("prog"));
+}
+
+}  // namespace
+}  // namespace kelvor::test
