@@ -19,6 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's German texts for the file dialogs, context menus and standard buttons.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 # The long description; CPack puts the summary above it as the synopsis and indents
 # it, an empty line separating paragraphs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Kelvor lets you write small programs in a German keyword language (MOTOR,

@@ -6,6 +6,7 @@
 #include "app/simulator/motor_view.h"
 #include "app/simulator/scene_panel.h"
 #include "driver/scene_model.h"
+#include "app/simulator/window_placement.h"
 #include "driver/simulated_box.h"
 
 #include <QtGui/QKeyEvent>
@@ -310,14 +311,19 @@ void SimulatedBoxWindow::showBeside(const QWidget* mainWindow)
 {
     adjustSize();
     if (mainWindow) {
-        const QRect main = mainWindow->frameGeometry();
         const QScreen* screen = mainWindow->screen();
-        const QRect avail = screen ? screen->availableGeometry() : QRect();
+        const QRect available = screen ? screen->availableGeometry() : QRect();
         const QSize size = frameGeometry().size().expandedTo(sizeHint());
-        QPoint at(main.right() + 8, main.top());
-        if (avail.isValid() && at.x() + size.width() > avail.right())
-            at.setX(std::max(avail.left(), main.left() - 8 - size.width()));
-        move(at);
+        if (available.isValid()) {
+            const QRect place = placeBeside(mainWindow->frameGeometry(), size, available);
+            // The frame may be larger than the contents; only a screen too small for the
+            // whole window shrinks it.
+            if (place.size() != size)
+                resize(size.boundedTo(place.size()) - (frameGeometry().size() - geometry().size()));
+            move(place.topLeft());
+        } else {
+            move(mainWindow->frameGeometry().right() + 9, mainWindow->frameGeometry().top());
+        }
     }
     show();
 }

@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window_placement.h"
+
+#include "simulated_box_window.h"
+
+#include <QtWidgets/QAction>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+
+#include <algorithm>
+
+namespace kelvor {
+
+QRect placeBeside(const QRect& main, const QSize& size, const QRect& available, int gap)
+{
+    const int width = std::min(size.width(), available.width());
+    const int height = std::min(size.height(), available.height());
+    int x = main.right() + 1 + gap;
+    if (x + width - 1 > available.right()) {
+        const int left = main.left() - gap - width;
+        x = left >= available.left() ? left : available.right() + 1 - width;
+    }
+    const int y = std::clamp(main.top(), available.top(), available.bottom() + 1 - height);
+    return QRect(x, y, width, height);
+}
+
+QAction* addSimulatedWindowEntry(QMainWindow& mainWindow, SimulatedBoxWindow& simulated)
+{
+    auto* menu = mainWindow.findChild<QMenu*>(QStringLiteral("Programm1"));
+    if (!menu)
+        return nullptr;
+    auto* entry = new QAction(QStringLiteral("Simuliertes Interface"), menu);
+    entry->setObjectName(QStringLiteral("SimuliertesInterface1"));
+    // Before the separator that sets "&Beenden" apart, else at the end.
+    QAction* before = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            before = action;
+    }
+    menu->insertAction(before, entry);
+    QObject::connect(entry, &QAction::triggered, &simulated, [&simulated, &mainWindow] {
+        if (!simulated.isVisible())
+            simulated.showBeside(&mainWindow);
+        simulated.raise();
+        simulated.activateWindow();
+    });
+    return entry;
+}
+
+}  // namespace kelvor
