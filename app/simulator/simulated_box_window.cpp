@@ -310,22 +310,29 @@ void SimulatedBoxWindow::animate()
 void SimulatedBoxWindow::showBeside(const QWidget* mainWindow)
 {
     adjustSize();
-    if (mainWindow) {
-        const QScreen* screen = mainWindow->screen();
-        const QRect available = screen ? screen->availableGeometry() : QRect();
-        const QSize size = frameGeometry().size().expandedTo(sizeHint());
-        if (available.isValid()) {
-            const QRect place = placeBeside(mainWindow->frameGeometry(), size, available);
-            // The frame may be larger than the contents; only a screen too small for the
-            // whole window shrinks it.
-            if (place.size() != size)
-                resize(size.boundedTo(place.size()) - (frameGeometry().size() - geometry().size()));
-            move(place.topLeft());
-        } else {
-            move(mainWindow->frameGeometry().right() + 9, mainWindow->frameGeometry().top());
-        }
-    }
+    // Placed before showing, so that it appears in its place, and once more when the
+    // frame that the window system added is known.
+    placeBesideMain(mainWindow);
     show();
+    placeBesideMain(mainWindow);
+}
+
+void SimulatedBoxWindow::placeBesideMain(const QWidget* mainWindow)
+{
+    if (!mainWindow)
+        return;
+    const QScreen* screen = mainWindow->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QRect frame = frameGeometry();
+    if (!available.isValid()) {
+        move(mainWindow->frameGeometry().right() + 9, mainWindow->frameGeometry().top());
+        return;
+    }
+    const QRect place = placeBeside(mainWindow->frameGeometry(), frame.size(), available);
+    // Only a screen too small for the whole window shrinks it.
+    if (place.size() != frame.size())
+        resize(size() - (frame.size() - place.size()));
+    move(place.topLeft());
 }
 
 bool SimulatedBoxWindow::latchMode() const

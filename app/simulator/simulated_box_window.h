@@ -48,8 +48,8 @@ public:
     // Reads the box again and shows it; the change listener and the poll call it.
     void refresh();
 
-    // Places the window beside [mainWindow] (to its right, or to its left when the
-    // screen has no room there) and shows it.
+    // Places the window beside [mainWindow] (see placeBeside(): to its right, else to
+    // its left, else over its right side, always wholly on the screen) and shows it.
     void showBeside(const QWidget* mainWindow);
 
     // The "Modell" part: scene picker, drawing, reset and faults.
@@ -72,6 +72,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void placeBesideMain(const QWidget* mainWindow);
     void buildMotors(QWidget* box);
     void buildInputs(QWidget* box);
     void buildAnalog(QWidget* box);

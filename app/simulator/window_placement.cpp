@@ -4,13 +4,25 @@
 
 #include "simulated_box_window.h"
 
-#include <QtWidgets/QAction>
+#include "driver/driver.h"
+
+#include <QtGui/QAction>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 
 #include <algorithm>
 
 namespace kelvor {
+
+bool hasSimulatedPort(const driver::PortMap& ports)
+{
+    for (int n = 1; n <= 4; ++n) {
+        const std::optional<driver::PortTarget> target = ports.resolve(QStringLiteral("COM%1").arg(n));
+        if (target && target->kind == driver::PortTarget::Kind::Simulated)
+            return true;
+    }
+    return false;
+}
 
 QRect placeBeside(const QRect& main, const QSize& size, const QRect& available, int gap)
 {
@@ -32,9 +44,11 @@ QAction* addSimulatedWindowEntry(QMainWindow& mainWindow, SimulatedBoxWindow& si
         return nullptr;
     auto* entry = new QAction(QStringLiteral("Simuliertes Interface"), menu);
     entry->setObjectName(QStringLiteral("SimuliertesInterface1"));
-    // Before the separator that sets "&Beenden" apart, else at the end.
+    // Before the separator that sets "&Beenden" apart.
     QAction* before = nullptr;
     for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("Beenden1"))
+            break;
         if (action->isSeparator())
             before = action;
     }

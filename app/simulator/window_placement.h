@@ -9,7 +9,14 @@ class QAction;
 
 namespace kelvor {
 
+namespace driver {
+class PortMap;
+}
 class SimulatedBoxWindow;
+
+// True when one of the ports COM1 to COM4 leads to the simulated box (--simulate, or
+// a mapping such as COM2=SIM).
+bool hasSimulatedPort(const driver::PortMap& ports);
 
 // Where a window of [size] (frame included) goes beside the main window's frame
 // [main] on a screen whose free area is [available]: on its right where there is

@@ -2,9 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window program: kelvor [--simulate] [--port COMn=DEVICE]... [FILE.ffl]
 
+#include "app/program_file.h"
 #include "app/simulator/simulated_box_window.h"
+#include "app/simulator/window_placement.h"
 #include "app/window/command_line.h"
+#include "app/window/data_paths.h"
+#include "app/window/file_commands.h"
 #include "app/window/fischer_main.h"
+#include "app/window/german.h"
 #include "driver/driver.h"
 #include "driver/simulated_box.h"
 #include "help/info_window.h"
@@ -79,6 +84,7 @@ bool leaveToApplication(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
+    kelvor::ignoreFileSizeSignal();
     QCoreApplication::setApplicationName(kelvor::kApplicationTitle);
     // Where QSettings keeps the window's choices (line numbers on or off).
     if (QCoreApplication::organizationName().isEmpty())
@@ -97,6 +103,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("kelvor"));
+    kelvor::installGermanTranslations(app);
     const kelvor::CommandLine command = kelvor::parseCommandLine(QCoreApplication::arguments());
     if (answerCommandLine(command, &status))
         return status;
@@ -109,6 +116,7 @@ int main(int argc, char* argv[])
         driver.ports().parseMapping(mapping);
 
     kelvor::TFischerMain window(driver);
+    window.files().setFirstFolder(kelvor::examplesFolder());
     // The help window comes after the main window and stays hidden until a help
     // command shows it.
     auto* info = new Tinfo(window.state().HilfeSeite, &window);
@@ -120,19 +128,14 @@ int main(int argc, char* argv[])
         window.installEventFilter(&reporter);
     window.show();
 
-    if (command.simulate) {
+    // The simulated box's window: shown at once with --simulate, and from the
+    // "Programm" menu whenever a port leads to the simulated box. The main window stays
+    // in the middle of the screen.
+    if (kelvor::hasSimulatedPort(driver.ports())) {
         auto* simulated = new kelvor::SimulatedBoxWindow(box, &window);
-        simulated->adjustSize();
-        // Beside the main window on its right; when the screen is too narrow for both
-        // side by side, the main window moves left to make room.
-        const QRect screen = window.screen()->availableGeometry();
-        const QRect main = window.frameGeometry();
-        const int gap = 8;
-        const int pairWidth = main.width() + gap + simulated->frameGeometry().width();
-        if (main.left() + pairWidth > screen.right())
-            window.move(std::max(screen.left(), screen.left() + (screen.width() - pairWidth) / 2), window.y());
-        simulated->move(window.frameGeometry().right() + gap, window.frameGeometry().top());
-        simulated->show();
+        kelvor::addSimulatedWindowEntry(window, *simulated);
+        if (command.simulate)
+            simulated->showBeside(&window);
     }
     if (!command.file.isEmpty())
         QTimer::singleShot(0, &window, [&window, file = command.file] { window.loadFile(file); });
