@@ -5,8 +5,8 @@
 #include "app/simulator/input_switch.h"
 #include "app/simulator/motor_view.h"
 #include "app/simulator/scene_panel.h"
-#include "driver/scene_model.h"
 #include "app/simulator/window_placement.h"
+#include "driver/scene_model.h"
 #include "driver/simulated_box.h"
 
 #include <QtGui/QKeyEvent>
