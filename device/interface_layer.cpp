@@ -2,13 +2,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface_layer.h"
 
+#include "driver/driver.h"
+
 namespace kelvor {
 
 InterfaceLayer::InterfaceLayer(InterfaceBlock& block, MotorTable& motorZustand, Platform platform)
     : m_block(block)
     , m_motorZustand(motorZustand)
     , m_platform(platform)
+    , m_lossCount(driver::driverOf(block).lossCount())
 {
+}
+
+void InterfaceLayer::checkLoss()
+{
+    const uint64_t count = driver::driverOf(m_block).lossCount();
+    if (count == m_lossCount)
+        return;
+    m_lossCount = count;
+    m_boxLost = true;
+    for (size_t motor = 1; motor < m_motorZustand.size(); ++motor)
+        m_motorZustand[motor] = 0;
+    if (m_observer)
+        m_observer->interfaceLost(lossReason());
+    if (m_lossListener)
+        m_lossListener();
+}
+
+QString InterfaceLayer::lossReason() const
+{
+    return driver::driverOf(m_block).lossReason();
 }
 
 int32_t InterfaceLayer::IfOpen(const QString& port)
@@ -16,6 +39,8 @@ int32_t InterfaceLayer::IfOpen(const QString& port)
     // The driver takes 8-bit text; characters outside Latin-1 cannot name a port.
     const QByteArray name = port.toLatin1();
     const int32_t result = OpenInterface(&m_block, name.constData());
+    if (result != IF_ERROR)
+        m_boxLost = false;
     if (m_observer)
         m_observer->interfaceOpened(port, result != IF_ERROR);
     return result;
@@ -32,6 +57,7 @@ int32_t InterfaceLayer::IfGetInputs()
 {
     const int32_t word = GetInputs(&m_block);
     m_lastInputs = word;
+    checkLoss();
     m_platform.pump->processEvents();
     return word;
 }
@@ -41,6 +67,7 @@ int32_t InterfaceLayer::IfGetAnalog(int32_t channel)
     const int32_t value = GetAnalog(&m_block, channel);
     if (channel == 0 || channel == 1)
         m_lastAnalog[channel] = value;
+    checkLoss();
     m_platform.pump->processEvents();
     return value;
 }
@@ -50,6 +77,7 @@ void InterfaceLayer::IfSetMotor(uint32_t motor, uint32_t code)
     SetMotor(&m_block, int32_t(motor), int32_t(code));
     if (m_observer)
         m_observer->motorSet(motor, code);
+    checkLoss();
 }
 
 void InterfaceLayer::IfClearMotors()
@@ -57,6 +85,7 @@ void InterfaceLayer::IfClearMotors()
     ClearMotors(&m_block);
     if (m_observer)
         m_observer->motorsCleared();
+    checkLoss();
 }
 
 void InterfaceLayer::IfWait(uint32_t ms)
@@ -67,6 +96,7 @@ void InterfaceLayer::IfWait(uint32_t ms)
     for (;;) {
         m_platform.pump->processEvents();
         m_lastInputs = GetInputs(&m_block);
+        checkLoss();
         const uint32_t elapsed = m_platform.clock->tickCount() - start;  // modulo 2^32
         if (elapsed > ms)
             return;
@@ -85,6 +115,7 @@ bool InterfaceLayer::IfEscape(int32_t input)
     bool result = m_platform.escape->escapePressed();
     if (input > 0 && GetInput(&m_block, input) == -1)
         result = true;
+    checkLoss();
     m_platform.pump->processEvents();
     return result;
 }

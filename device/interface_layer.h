@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace kelvor {
 
@@ -38,6 +39,9 @@ public:
     virtual void motorsCleared() = 0;
     virtual void motorSet(uint32_t motor, uint32_t code) = 0;
     virtual void waitStarted(uint32_t ms) = 0;
+    // The open box was lost (unplugged, no longer answering); [reason] says so for
+    // people. Comes once per loss, after MotorZustand has been set to all off.
+    virtual void interfaceLost(const QString& reason) { Q_UNUSED(reason); }
 };
 
 // The only code that talks to the interface and the speaker: thin operations over the
@@ -46,7 +50,13 @@ public:
 //
 // Reading, waiting and polling let the event pump dispatch pending window events, so
 // any handler of the window may run nested inside them, including ones that call
-// this layer again. The layer keeps no state of its own besides the control block.
+// this layer again. The layer keeps no state of its own besides the control block
+// and whether the open box has been lost.
+//
+// A box that was open and is lost (unplugged, no longer answering) shows right after
+// the call in which it happened: every MotorZustand entry becomes 0, so that nothing
+// starts by itself after a new opening, then the observer and the loss listener hear
+// of it, before any event is dispatched.
 class InterfaceLayer {
 public:
     struct Platform {
@@ -61,6 +71,13 @@ public:
     InterfaceLayer(InterfaceBlock& block, MotorTable& motorZustand, Platform platform);
 
     void setObserver(LayerObserver* observer) { m_observer = observer; }
+    // Called once per loss of the open box, after the observer. Whoever runs programs
+    // ends them here.
+    void setLossListener(std::function<void()> listener) { m_lossListener = std::move(listener); }
+    // True from the loss of the open box until the next successful IfOpen.
+    bool boxLost() const { return m_boxLost; }
+    // Why the box was lost, for people.
+    QString lossReason() const;
     InterfaceBlock& block() { return m_block; }
     const Platform& platform() const { return m_platform; }
 
@@ -105,6 +122,9 @@ public:
     bool waitsCancelled() const { return m_waitsCancelled; }
 
 private:
+    // Notices a loss of the open box that the last driver call showed.
+    void checkLoss();
+
     InterfaceBlock& m_block;
     MotorTable& m_motorZustand;
     Platform m_platform;
@@ -112,6 +132,9 @@ private:
     bool m_waitsCancelled = false;
     int32_t m_lastInputs = 0;
     int32_t m_lastAnalog[2] = {0, 0};
+    std::function<void()> m_lossListener;
+    uint64_t m_lossCount = 0;  // the driver's count last seen
+    bool m_boxLost = false;
 };
 
 }  // namespace kelvor

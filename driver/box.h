@@ -19,6 +19,13 @@ enum class OpenFailure {
     NoAnswer,      // the device opened but no box answered
 };
 
+// Why an open box is gone for good.
+enum class LossCause {
+    None,     // it is not
+    HungUp,   // the device went away (cable pulled, adapter unplugged)
+    NoAnswer, // the box stopped answering (no power, cable loose)
+};
+
 // One interface box behind the driver: the simulated box or a serial one. The driver
 // keeps at most one box open and forwards the contract's calls to it.
 class Box {
@@ -41,9 +48,11 @@ public:
     // Switches every motor off and sends it.
     virtual void clearMotors() = 0;
 
-    // True once the connection is gone for good (cable pulled, adapter unplugged).
-    // The driver then lets a new opening replace the box without a close first.
-    virtual bool lost() const { return false; }
+    // Why the connection is gone for good, None while it is not. A lost box sends
+    // and reads nothing more; the driver lets a new opening replace it without a
+    // close first.
+    virtual LossCause lossCause() const { return LossCause::None; }
+    bool lost() const { return lossCause() != LossCause::None; }
 };
 
 // Milliseconds of the steady clock: the clock a box times its motor frames by unless

@@ -79,6 +79,7 @@ Driver::Driver(SimulatedBox& simulated)
 
 Driver::~Driver()
 {
+    // Closing a box switches its motors off first, whoever forgot to.
     if (m_box)
         m_box->close();
 }
@@ -103,13 +104,32 @@ int32_t Driver::openInterface(const char* port)
         m_lastDevice = target->devicePath;
         QString error;
         OpenFailure failure = OpenFailure::None;
-        m_box = openSerialBox(target->devicePath, &error, &failure);
+        m_box = openSerialBox(target->devicePath, &error, &failure, m_serialObserver);
         if (!m_box)
             return fail(failure == OpenFailure::None ? OpenFailure::NoDevice : failure, error);
     }
     m_lastError.clear();
     m_lastFailure = OpenFailure::None;
+    m_lossNoted = false;
     return 0;
+}
+
+void Driver::noteLoss()
+{
+    if (m_lossNoted || !m_box || !m_box->lost())
+        return;
+    m_lossNoted = true;
+    m_lossReason = m_box->lossCause() == LossCause::HungUp
+        ? QStringLiteral("Die Verbindung zu %1 ist abgerissen (Gerät getrennt).").arg(m_lastDevice)
+        : QStringLiteral("Das Interface an %1 antwortet nicht mehr.").arg(m_lastDevice);
+    ++m_lossCount;
+}
+
+QString Driver::failureReason() const
+{
+    if (m_lastFailure == OpenFailure::Permission)
+        return m_lastError + u' ' + accessHint();
+    return m_lastError;
 }
 
 int32_t Driver::fail(OpenFailure failure, QString message)
@@ -143,7 +163,11 @@ int32_t Driver::closeInterface()
 
 int32_t Driver::getInputs()
 {
-    return m_box ? m_box->inputs() : IF_ERROR;
+    if (!m_box)
+        return IF_ERROR;
+    const int32_t word = m_box->inputs();
+    noteLoss();
+    return word;
 }
 
 int32_t Driver::getInput(int32_t input)
@@ -161,20 +185,25 @@ int32_t Driver::getAnalog(int32_t channel)
     if (!m_box || channel < 0 || channel > 1)
         return 0;
     const int32_t value = m_box->analog(channel);
+    noteLoss();
     return value == IF_ERROR ? 0 : value;
 }
 
 int32_t Driver::setMotor(int32_t motor, int32_t code)
 {
-    if (m_box && motor >= 1 && motor <= 4 && code >= 0 && code <= 2)
+    if (m_box && motor >= 1 && motor <= 4 && code >= 0 && code <= 2) {
         m_box->setMotor(motor, code);
+        noteLoss();
+    }
     return 0;
 }
 
 int32_t Driver::clearMotors()
 {
-    if (m_box)
+    if (m_box) {
         m_box->clearMotors();
+        noteLoss();
+    }
     return 0;
 }
 
@@ -185,6 +214,11 @@ Driver& defaultDriver()
     return driver;
 }
 
+Driver& driverOf(InterfaceBlock& block)
+{
+    return block.driver ? *block.driver : defaultDriver();
+}
+
 }  // namespace kelvor::driver
 
 using kelvor::driver::Driver;
@@ -192,9 +226,7 @@ using kelvor::driver::Driver;
 namespace {
 Driver& driverOf(InterfaceBlock* block)
 {
-    if (block && block->driver)
-        return *block->driver;
-    return kelvor::driver::defaultDriver();
+    return block ? kelvor::driver::driverOf(*block) : kelvor::driver::defaultDriver();
 }
 }  // namespace
 

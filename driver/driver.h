@@ -4,6 +4,7 @@
 
 #include "box.h"
 #include "interface_driver.h"
+#include "serial_observer.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -50,8 +51,9 @@ private:
 
 // Opens a serial box on [devicePath]. Returns nullptr and sets [error] to a message
 // for people and [failure] to the reason when the device cannot be opened or no box
-// answers.
-std::unique_ptr<Box> openSerialBox(const QString& devicePath, QString* error, OpenFailure* failure = nullptr);
+// answers. [observer] (may be null) watches its wire.
+std::unique_ptr<Box> openSerialBox(const QString& devicePath, QString* error, OpenFailure* failure = nullptr,
+                                   SerialObserver* observer = nullptr);
 
 // Our interface driver: keeps at most one box open and answers the contract's calls.
 // The C functions of interface_driver.h forward to the driver of their block.
@@ -75,6 +77,19 @@ public:
     // opening failed with OpenFailure::Permission. Names the group that owns the
     // device that failed (dialout on Debian-like systems).
     QString accessHint() const;
+    // Why the last opening failed, for people: lastError(), followed by accessHint()
+    // for a missing permission. "" after a success.
+    QString failureReason() const;
+
+    // Counts the boxes lost while open (unplugged, no longer answering): it grows by
+    // one, once per box, right after the call in which the loss showed. Cheap enough
+    // to read after every call.
+    uint64_t lossCount() const { return m_lossCount; }
+    // Why the last box was lost, for people.
+    QString lossReason() const { return m_lossReason; }
+
+    // Watches the wire of every serial box opened from now on; null for none.
+    void setSerialObserver(SerialObserver* observer) { m_serialObserver = observer; }
 
     int32_t openInterface(const char* port);
     int32_t closeInterface();
@@ -89,13 +104,22 @@ private:
     PortMap m_ports;
     std::unique_ptr<Box> m_box;
     int32_t fail(OpenFailure failure, QString message);
+    // Counts a loss of the open box once.
+    void noteLoss();
 
     QString m_lastError;
     OpenFailure m_lastFailure = OpenFailure::None;
     QString m_lastDevice;  // the device of the last opening, for accessHint()
+    SerialObserver* m_serialObserver = nullptr;
+    bool m_lossNoted = false;
+    uint64_t m_lossCount = 0;
+    QString m_lossReason;
 };
 
 // The driver that a zero-filled InterfaceBlock uses, with its own simulated box.
 Driver& defaultDriver();
+
+// The driver that the calls with [block] reach.
+Driver& driverOf(InterfaceBlock& block);
 
 }  // namespace kelvor::driver

@@ -40,43 +40,57 @@ std::unique_ptr<SerialBox> SerialBox::open(const QString& devicePath, OpenFailur
 SerialBox::SerialBox(std::unique_ptr<SerialLine> line, Options options)
     : m_line(std::move(line))
     , m_clock(std::move(options.clock))
+    , m_observer(options.observer)
 {
     if (!m_clock)
         m_clock = steadyMilliseconds;
+    // Should the process end with the box open, its last frame stops every motor.
+    const Frame allOff = encodeFrame(SerialCommand::Inputs, 0);
+    m_line->setFinalBytes(allOff.bytes.data(), allOff.length);
 }
 
 SerialBox::~SerialBox()
 {
-    if (m_line)
-        m_line->close();
+    close();
 }
 
 bool SerialBox::probe()
 {
     m_codes = {};
-    for (int attempt = 0; attempt < kProbeTries && m_line; ++attempt) {
+    m_probing = true;
+    bool found = false;
+    for (int attempt = 0; attempt < kProbeTries && m_line && !found; ++attempt) {
         Reply reply;
-        if (!exchangeWithin(SerialCommand::Inputs, &reply, kProbeTimeout))
+        if (!exchange(SerialCommand::Inputs, &reply))
             continue;
         uint8_t extra = 0;
         size_t got = 0;
         m_line->read(&extra, 1, &got, SteadyClock::now() + kProbeSurplusWait);
-        if (got == 0 && m_line)
-            return true;
+        if (got == 0 && m_line) {
+            found = true;
+            break;
+        }
+        report(SerialEvent::SurplusAnswer);
         resync();
     }
-    return false;
+    m_probing = false;
+    m_silentAnswers = 0;
+    return found;
 }
 
 void SerialBox::close()
 {
     if (!m_line)
         return;
-    // The answer to the last motor frame shows that the box took it (after
-    // ClearMotors: all motors off) before the port goes.
+    // Every motor off is the last frame the box gets from us.
+    if (m_sentMotors != 0 || motorByte() != 0)
+        clearMotors();
+    // Its answer shows that the box took it before the port goes.
     collectPending(true);
-    m_line->close();
-    m_line.reset();
+    if (m_line) {
+        m_line->close();
+        m_line.reset();
+    }
 }
 
 int32_t SerialBox::inputs()
@@ -118,28 +132,29 @@ uint8_t SerialBox::motorByte() const
 
 bool SerialBox::exchange(SerialCommand command, Reply* reply)
 {
-    return exchangeWithin(command, reply, kExchangeTimeout);
-}
-
-bool SerialBox::exchangeWithin(SerialCommand command, Reply* reply, std::chrono::milliseconds timeout)
-{
     if (!m_line)
         return false;
     if (!collectPending(true) || !checkNoSurplus()) {
         resync();
         return false;
     }
-    const auto deadline = SteadyClock::now() + timeout;
+    const auto deadline = SteadyClock::now() + kExchangeTimeout;
     if (!send(encodeFrame(command, motorByte()), deadline))
         return false;
     const CommandInfo info = *commandInfo(uint8_t(command));
     uint8_t bytes[kMaxReplyLength];
     size_t got = 0;
     const SerialLine::Result result = m_line->read(bytes, info.replyLength, &got, deadline);
-    if (result != SerialLine::Result::Ok) {
-        handle(result);
+    if (result == SerialLine::Result::Lost) {
+        lose(LossCause::HungUp);
         return false;
     }
+    if (result != SerialLine::Result::Ok) {
+        missed(got);
+        resync();
+        return false;
+    }
+    answered();
     if (!checkNoSurplus()) {
         resync();
         return false;
@@ -155,6 +170,8 @@ void SerialBox::sendMotors()
         return;
     if (!collectPending(false))
         resync();
+    if (!m_line)
+        return;
     const auto now = SteadyClock::now();
     if (send(encodeFrame(SerialCommand::Inputs, motorByte()), now + kExchangeTimeout))
         m_pendingDue.push_back(now + kExchangeTimeout);
@@ -170,13 +187,18 @@ bool SerialBox::collectPending(bool wait)
         const SerialLine::Result result = m_line->read(&answer, 1, &got, wait ? due : SteadyClock::time_point{});
         if (got == 1) {
             m_pendingDue.pop_front();
+            answered();
             continue;
         }
         if (result == SerialLine::Result::Lost) {
-            handle(result);
+            lose(LossCause::HungUp);
             return false;
         }
-        return SteadyClock::now() < due;
+        if (SteadyClock::now() < due)
+            return true;  // not due yet
+        m_pendingDue.pop_front();
+        missed(0);
+        return false;
     }
     return m_line != nullptr;
 }
@@ -196,38 +218,80 @@ bool SerialBox::send(const Frame& frame, SteadyClock::time_point deadline)
 
 bool SerialBox::checkNoSurplus()
 {
+    if (!m_line)
+        return false;
     uint8_t extra = 0;
     size_t got = 0;
     const SerialLine::Result result = m_line->read(&extra, 1, &got, SteadyClock::time_point{});
     if (result == SerialLine::Result::Lost) {
-        handle(result);
+        lose(LossCause::HungUp);
         return false;
     }
+    if (got != 0)
+        report(SerialEvent::SurplusAnswer);
     return got == 0;
 }
 
 void SerialBox::resync()
 {
     m_pendingDue.clear();
-    if (m_line)
-        m_line->drain(kResyncQuiet, SteadyClock::now() + kResyncLimit);
+    if (!m_line)
+        return;
+    m_line->drain(kResyncQuiet, SteadyClock::now() + kResyncLimit);
+    report(SerialEvent::Resync);
 }
 
 void SerialBox::handle(SerialLine::Result result)
 {
-    if (result == SerialLine::Result::Lost) {
-        m_pendingDue.clear();
-        if (m_line)
-            m_line->close();
-        m_line.reset();
-    } else if (result == SerialLine::Result::TimedOut) {
+    if (result == SerialLine::Result::Lost)
+        lose(LossCause::HungUp);
+    else if (result == SerialLine::Result::TimedOut)
         resync();
-    }
 }
 
-std::unique_ptr<Box> openSerialBox(const QString& devicePath, QString* error, OpenFailure* failure)
+void SerialBox::missed(size_t got)
 {
-    return SerialBox::open(devicePath, failure, error);
+    if (got > 0) {
+        // The box is there, only the answer is broken.
+        report(SerialEvent::ShortAnswer);
+        m_silentAnswers = 0;
+        return;
+    }
+    report(SerialEvent::Timeout);
+    if (++m_silentAnswers >= kLostAfterTimeouts && !m_probing)
+        lose(LossCause::NoAnswer);
+}
+
+void SerialBox::lose(LossCause cause)
+{
+    if (m_lossCause != LossCause::None)
+        return;
+    m_lossCause = cause;
+    m_pendingDue.clear();
+    if (m_line) {
+        // A box that only stopped answering may still hear: every motor off.
+        if (cause == LossCause::NoAnswer) {
+            const Frame allOff = encodeFrame(SerialCommand::Inputs, 0);
+            m_line->write(allOff.bytes.data(), allOff.length, SteadyClock::now() + kExchangeTimeout);
+        }
+        m_line->close();
+        m_line.reset();
+    }
+    report(SerialEvent::Lost);
+}
+
+void SerialBox::report(SerialEvent event)
+{
+    if (m_observer)
+        m_observer->serialEvent(event);
+}
+
+std::unique_ptr<Box> openSerialBox(const QString& devicePath, QString* error, OpenFailure* failure,
+                                   SerialObserver* observer)
+{
+    SerialBox::Options options;
+    options.observer = observer;
+    return SerialBox::open(devicePath, failure, error, std::move(options));
 }
 
 }  // namespace kelvor::driver

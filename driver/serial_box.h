@@ -4,6 +4,7 @@
 
 #include "box.h"
 #include "serial_line.h"
+#include "serial_observer.h"
 #include "serial_protocol.h"
 
 #include <QtCore/QString>
@@ -17,6 +18,15 @@
 
 namespace kelvor::driver {
 
+// How a SerialBox works beside its line.
+struct SerialBoxOptions {
+    // Decides when an unchanged motor byte is due again; the process's steady clock
+    // when empty. Time-outs always use the steady clock.
+    std::function<uint64_t()> clock;
+    // Told of time-outs, broken answers, resyncs and the loss; may be null.
+    SerialObserver* observer = nullptr;
+};
+
 // The interface box on a serial line.
 //
 // Every frame carries the current motor byte, so reading never stops a motor.
@@ -26,18 +36,24 @@ namespace kelvor::driver {
 // Timing limits: an answer that has not come kExchangeTimeout after its frame counts
 // as missing. A missing, short or surplus answer makes that read fail, and the line
 // is drained before the next frame, so one lost byte never shifts later answers. No
-// call waits longer than about kExchangeTimeout plus kResyncLimit. Once the device is
-// gone, reads fail and motor calls do nothing, without waiting.
+// call waits longer than about kExchangeTimeout plus kResyncLimit.
+//
+// The box is lost when its device hangs up or when kLostAfterTimeouts answers in a
+// row do not come at all (a box without power). A lost box gets one last frame with
+// every motor off if the line still works, its line is closed, and from then on
+// reads fail and motor calls do nothing, without waiting. Closing the box, and the
+// end of the process while it is open (see sealOpenLines()), also send every motor
+// off last.
 class SerialBox final : public Box {
 public:
     // Milliseconds of a monotonic clock; only differences are used.
     using Clock = std::function<uint64_t()>;
 
     static constexpr std::chrono::milliseconds kExchangeTimeout{100};
-    // The probe waits less per try, so that three tries at a silent port together
-    // stay within the time one call may take.
-    static constexpr std::chrono::milliseconds kProbeTimeout{60};
-    static constexpr int kProbeTries = 3;
+    // The probe waits as long as every exchange; two tries at a silent port with the
+    // drain after each stay under 300 ms.
+    static constexpr int kProbeTries = 2;
+    static constexpr int kLostAfterTimeouts = 2;
     static constexpr std::chrono::milliseconds kResyncQuiet{10};
     static constexpr std::chrono::milliseconds kResyncLimit{30};
     // An unchanged motor byte is sent again only when no frame went out for this
@@ -45,14 +61,10 @@ public:
     // byte is always sent at once.
     static constexpr uint64_t kResendAfterMs = 20;
 
-    struct Options {
-        // Decides when an unchanged motor byte is due again; the process's steady
-        // clock when empty. Time-outs always use the steady clock.
-        Clock clock;
-    };
+    using Options = SerialBoxOptions;
 
     // Opens [devicePath] and probes for a box: a frame with all motors off, answered
-    // by exactly one byte, up to kProbeTries times. On failure returns nullptr and
+    // within kExchangeTimeout by exactly one byte, up to kProbeTries times. On failure returns nullptr and
     // sets [failure] and [error].
     static std::unique_ptr<SerialBox> open(const QString& devicePath, OpenFailure* failure, QString* error,
                                            Options options = {});
@@ -69,7 +81,7 @@ public:
     int32_t analog(int32_t channel) override;
     void setMotor(int32_t motor, int32_t code) override;
     void clearMotors() override;
-    bool lost() const override { return m_line == nullptr; }
+    LossCause lossCause() const override { return m_lossCause; }
 
     // One exchange of [command] with the current motor bytes; false when the answer
     // was missing, short or too long, or the line is gone.
@@ -79,7 +91,6 @@ public:
     uint8_t motorByte() const;
 
 private:
-    bool exchangeWithin(SerialCommand command, Reply* reply, std::chrono::milliseconds timeout);
     void sendMotors();
     // Collects the answers of motor frames sent earlier. With [wait] it waits until
     // they are due; false when one is missing.
@@ -88,9 +99,18 @@ private:
     bool checkNoSurplus();
     void resync();
     void handle(SerialLine::Result result);
+    // An answer of which [got] bytes came before its time-out.
+    void missed(size_t got);
+    void answered() { m_silentAnswers = 0; }
+    void lose(LossCause cause);
+    void report(SerialEvent event);
 
     std::unique_ptr<SerialLine> m_line;
     Clock m_clock;
+    SerialObserver* m_observer = nullptr;
+    LossCause m_lossCause = LossCause::None;
+    int m_silentAnswers = 0;  // answers in a row of which no byte came
+    bool m_probing = false;   // silence during the probe loses nothing: nothing is open yet
     std::array<uint8_t, 4> m_codes{};
     // When the answer of each motor frame sent and not yet answered is due.
     std::deque<SteadyClock::time_point> m_pendingDue;

@@ -2,12 +2,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial_line.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <vector>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -43,6 +54,10 @@ QString failureText(OpenFailure failure, const QString& path, int error)
         return QStringLiteral("%1 wird von einem anderen Programm benutzt.").arg(path);
     case OpenFailure::NotATerminal:
         return QStringLiteral("%1 ist kein serieller Anschluss.").arg(path);
+    case OpenFailure::NoDevice:
+        if (error == ENOENT || error == ENODEV || error == ENXIO)
+            return QStringLiteral("Das Gerät %1 gibt es nicht.").arg(path);
+        return QStringLiteral("%1 lässt sich nicht öffnen (%2).").arg(path, systemError(error));
     default:
         return QStringLiteral("%1 lässt sich nicht öffnen (%2).").arg(path, systemError(error));
     }
@@ -56,13 +71,63 @@ timespec timeLeft(SteadyClock::time_point deadline)
     return timespec{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
 }
 
+class PosixSerialLine;
+
+// The lines open in this process, for sealOpenLines(). Never destroyed, so that it
+// outlives every exit handler.
+struct LineRegistry {
+    std::mutex mutex;
+    std::set<PosixSerialLine*> lines;
+};
+
+LineRegistry& registry()
+{
+    static auto* lines = new LineRegistry;
+    return *lines;
+}
+
 class PosixSerialLine final : public SerialLine {
 public:
-    explicit PosixSerialLine(int fd)
+    PosixSerialLine(int fd, const termios& previous)
         : m_fd(fd)
+        , m_previous(previous)
     {
+        static std::once_flag atExit;
+        LineRegistry& lines = registry();
+        std::call_once(atExit, [] { std::atexit(sealOpenLines); });
+        std::lock_guard lock(lines.mutex);
+        lines.lines.insert(this);
     }
     ~PosixSerialLine() override { close(); }
+
+    void setFinalBytes(const uint8_t* data, size_t size) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_final.assign(data, data + size);
+    }
+
+    // See sealOpenLines().
+    void seal()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_fd < 0 || m_sealed)
+            return;
+        m_sealed = true;
+        size_t done = 0;
+        const auto limit = SteadyClock::now() + std::chrono::milliseconds(50);
+        while (done < m_final.size() && SteadyClock::now() < limit) {
+            const ssize_t n = ::write(m_fd, m_final.data() + done, m_final.size() - done);
+            if (n > 0) {
+                done += size_t(n);
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                break;
+            } else {
+                pollfd fd{m_fd, POLLOUT, 0};
+                ::poll(&fd, 1, 5);
+            }
+        }
+        restoreLocked();
+    }
 
     Result write(const uint8_t* data, size_t size, SteadyClock::time_point deadline) override
     {
@@ -70,7 +135,14 @@ public:
         while (done < size) {
             if (m_fd < 0)
                 return Result::Lost;
-            const ssize_t n = ::write(m_fd, data + done, size - done);
+            ssize_t n = 0;
+            {
+                // A sealed line has sent its last bytes: nothing may follow them.
+                std::lock_guard lock(m_mutex);
+                if (m_sealed)
+                    return Result::Ok;
+                n = ::write(m_fd, data + done, size - done);
+            }
             if (n > 0) {
                 done += size_t(n);
                 continue;
@@ -135,13 +207,34 @@ public:
 
     void close() override
     {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-            m_fd = -1;
+        {
+            LineRegistry& lines = registry();
+            std::lock_guard lock(lines.mutex);
+            lines.lines.erase(this);
         }
+        std::lock_guard lock(m_mutex);
+        if (m_fd < 0)
+            return;
+        if (!m_sealed)
+            restoreLocked();
+        ioctl(m_fd, TIOCNXCL);
+        ::close(m_fd);
+        m_fd = -1;
     }
 
 private:
+    // Gives the device back the settings it had when we opened it, once what we
+    // wrote is out.
+    void restoreLocked()
+    {
+        // tcdrain() could wait without end on a stuck line; a frame takes 2 ms.
+        const auto limit = SteadyClock::now() + std::chrono::milliseconds(50);
+        int queued = 0;
+        while (ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0 && SteadyClock::now() < limit)
+            ::poll(nullptr, 0, 1);
+        tcsetattr(m_fd, TCSANOW, &m_previous);
+    }
+
     Result lose()
     {
         close();
@@ -172,9 +265,73 @@ private:
     }
 
     int m_fd;
+    const termios m_previous;
+    // Guards writing, sealing and closing: sealOpenLines() may come from another thread.
+    std::mutex m_mutex;
+    std::vector<uint8_t> m_final;
+    bool m_sealed = false;
 };
 
+// Unix98 pseudo-terminal slaves (/dev/pts/N) have no entry in sysfs; their major
+// numbers are fixed (136 to 143). They are what the box emulator offers.
+bool isPseudoTerminalSlave(dev_t device)
+{
+    return major(device) >= 136 && major(device) <= 143;
+}
+
+// True when the kernel lists [device] as a tty: /sys/dev/char/MAJOR:MINOR belongs to
+// the tty class. That holds for on-board UARTs, USB adapters (ttyUSB, ttyACM) and
+// every other serial driver, whatever the node or link is called.
+bool listedAsTty(dev_t device)
+{
+    const QString entry = QStringLiteral("/sys/dev/char/%1:%2/subsystem").arg(major(device)).arg(minor(device));
+    return QFileInfo(QFileInfo(entry).symLinkTarget()).fileName() == u"tty";
+}
+
+// The controlling terminal of this process (0 when it has none), from the tty_nr
+// field of /proc/self/stat.
+dev_t controllingTerminal()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The command name in parentheses may hold blanks; the fields after it do not.
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    // After the name: state, ppid, pgrp, session, tty_nr.
+    if (fields.size() < 5)
+        return 0;
+    const unsigned long ttyNr = fields[4].toULong();
+    return makedev((ttyNr >> 8) & 0xFFF, (ttyNr & 0xFF) | ((ttyNr >> 12) & 0xFFF00));
+}
+
+// True when the character device [info] may be opened as a serial port.
+bool isSerialPort(const struct stat& info)
+{
+    const dev_t device = info.st_rdev;
+    // /dev/tty, /dev/console and /dev/ptmx (major 5), and the virtual consoles
+    // tty0 to tty63 (major 4 below the serial ports' minor 64) are terminals of
+    // people, not ports.
+    if (major(device) == 5 || (major(device) == 4 && minor(device) < 64))
+        return false;
+    const dev_t own = controllingTerminal();
+    if (own != 0 && device == own)
+        return false;
+    return isPseudoTerminalSlave(device) || listedAsTty(device);
+}
+
 }  // namespace
+
+void sealOpenLines()
+{
+    LineRegistry& lines = registry();
+    std::lock_guard lock(lines.mutex);
+    for (PosixSerialLine* line : lines.lines)
+        line->seal();
+}
 
 std::unique_ptr<SerialLine> openSerialLine(const QString& devicePath, OpenFailure* failure, QString* error)
 {
@@ -190,24 +347,33 @@ std::unique_ptr<SerialLine> openSerialLine(const QString& devicePath, OpenFailur
     struct stat info {};
     if (::stat(path.constData(), &info) != 0)
         return fail(failureOf(errno), errno);
-    // Opening anything but a character device might have side effects (a FIFO waits
-    // for its writer), so look before opening.
-    if (!S_ISCHR(info.st_mode))
+    // Opening anything but a serial port might have side effects (a FIFO waits for
+    // its writer, a terminal of the user's is left raw), so look before opening.
+    if (!S_ISCHR(info.st_mode) || !isSerialPort(info))
         return fail(OpenFailure::NotATerminal, 0);
 
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return fail(failureOf(errno), errno);
-    auto line = std::make_unique<PosixSerialLine>(fd);
-    if (!isatty(fd))
+    struct stat opened {};
+    termios previous {};
+    // The node might have been replaced between the look and the opening.
+    if (fstat(fd, &opened) != 0 || opened.st_rdev != info.st_rdev || !isatty(fd) || tcgetattr(fd, &previous) != 0) {
+        ::close(fd);
         return fail(OpenFailure::NotATerminal, 0);
+    }
+    // Programs that lock the port the common way (flock) keep out of each other's way.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int lockError = errno;
+        ::close(fd);
+        return fail(lockError == EWOULDBLOCK ? OpenFailure::Busy : OpenFailure::NoDevice, lockError);
+    }
+    auto line = std::make_unique<PosixSerialLine>(fd, previous);
 
     // Other programs (but root) cannot open the port while we hold it.
     ioctl(fd, TIOCEXCL);
 
-    termios tio {};
-    if (tcgetattr(fd, &tio) != 0)
-        return fail(OpenFailure::NoDevice, errno);
+    termios tio = previous;
     cfmakeraw(&tio);
     tio.c_cflag &= ~tcflag_t(CSIZE | PARENB | CSTOPB | CRTSCTS);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;

@@ -39,12 +39,28 @@ public:
     // discards whatever the device still buffers. Returns the bytes thrown away.
     virtual size_t drain(std::chrono::milliseconds quiet, SteadyClock::time_point limit) = 0;
 
+    // Closes the line: the device gets back the terminal settings it had before.
     virtual void close() = 0;
+
+    // The bytes that finalLines() sends as the last ones if the line is still open
+    // when the process ends (for the box: a frame with every motor off).
+    virtual void setFinalBytes(const uint8_t* data, size_t size) = 0;
 };
 
+// Sends to every line still open its final bytes, waits until they are out, gives
+// the device back its previous terminal settings and seals the line: nothing more
+// goes out on it, later writes are dropped. For the ends of the process that leave
+// no time for an orderly close (a signal, exit() called deep inside a library).
+// Safe from any thread, also while another thread uses the line; never call it from
+// a signal handler. Every process that opens a line runs it at exit() as well.
+void sealOpenLines();
+
 // Opens [devicePath] as a serial line: raw 9600 baud 8N1, no flow control, modem
-// lines ignored, input and output flushed. Only terminal devices are opened; a
-// regular file, a directory, a missing path or another kind of device fails.
+// lines ignored, input and output flushed. Only serial ports are opened: before the
+// device is opened it must be a character device that the kernel lists as a tty
+// (or a pseudo-terminal's slave side), and neither this process's controlling
+// terminal, /dev/tty, /dev/console nor a virtual console; anything else fails
+// without being opened.
 // On failure returns nullptr and sets [failure] and a message for people in [error].
 std::unique_ptr<SerialLine> openSerialLine(const QString& devicePath, OpenFailure* failure, QString* error);
 

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <optional>
+#include <termios.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <set>
@@ -32,11 +35,20 @@ using Fault = BoxEmulator::Fault;
 // Generous: a bound that catches a call stuck for good, not a speed target.
 constexpr auto kHangLimit = std::chrono::seconds(2);
 
+// Keeps what the serial box reported, as words.
+class WireLog final : public SerialObserver {
+public:
+    void serialEvent(SerialEvent event) override { events.push_back(serialEventName(event).toStdString()); }
+    std::vector<std::string> take() { return std::exchange(events, {}); }
+    std::vector<std::string> events;
+};
+
 // The driver with COM1 on the emulator's pseudo-terminal.
 class SerialDriver : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        driver.setSerialObserver(&wire);
         emulator.setFrameListener([this](const BoxEmulator::FrameSeen& frame) {
             std::lock_guard lock(framesMutex);
             frames.push_back(frame);
@@ -73,6 +85,7 @@ protected:
         return true;
     }
 
+    WireLog wire;
     SimulatedBox simulated;
     Driver driver{simulated};
     InterfaceBlock block{&driver};
@@ -93,23 +106,37 @@ TEST_F(SerialDriver, ProbesWithAllMotorsOffAndOpens)
     EXPECT_EQ(driver.lastFailure(), OpenFailure::AlreadyOpen);
 }
 
-TEST_F(SerialDriver, ProbeRetriesTwiceThenGivesUp)
+// The probe waits as long as every later exchange and tries twice.
+TEST_F(SerialDriver, ProbeTriesTwiceWithTheExchangeTimeOut)
 {
-    const std::pair<int, bool> rows[] = {{1, true}, {2, true}, {3, false}};
-    for (const auto& [lostAnswers, opens] : rows) {
-        SCOPED_TRACE(testing::Message() << lostAnswers << " answers lost");
-        emulator.injectFault(Fault::NoAnswer, lostAnswers);
+    struct Row {
+        int lostAnswers;
+        int delayMs;
+        bool opens;
+    };
+    const Row rows[] = {{1, 0, true}, {2, 0, false}, {0, 65, true}, {0, 250, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.lostAnswers << " answers lost, answers " << row.delayMs << " ms late");
+        if (row.lostAnswers > 0)
+            emulator.injectFault(Fault::NoAnswer, row.lostAnswers);
+        emulator.setAnswerDelay(milliseconds(row.delayMs));
         const uint64_t before = emulator.frameCount();
         const auto start = SteadyClock::now();
         const int32_t result = OpenInterface(&block, "COM1");
         EXPECT_LT(SteadyClock::now() - start, kHangLimit);
-        EXPECT_EQ(result != IF_ERROR, opens);
-        EXPECT_EQ(emulator.frameCount() - before, uint64_t(opens ? lostAnswers + 1 : 3));
-        if (!opens) {
+        EXPECT_EQ(result != IF_ERROR, row.opens);
+        if (row.lostAnswers > 0) {
+            EXPECT_EQ(emulator.frameCount() - before, uint64_t(row.opens ? row.lostAnswers + 1 : 2));
+        }
+        if (!row.opens) {
             EXPECT_EQ(driver.lastFailure(), OpenFailure::NoAnswer);
             EXPECT_TRUE(driver.lastError().contains(devicePath())) << driver.lastError().toStdString();
+            EXPECT_EQ(driver.lossCount(), 0u) << "a box that never opened is not lost";
         }
+        emulator.setAnswerDelay(milliseconds(0));
         CloseInterface(&block);
+        // Late answers still on their way must not reach the next row.
+        std::this_thread::sleep_for(milliseconds(row.delayMs * 2));
     }
 }
 
@@ -271,16 +298,17 @@ TEST_F(SerialDriver, ResynchronisesAfterEachFault)
         const char* name;
         Fault fault;
         const char* during;  // "inputs", "analog" or "motor"
+        const char* event;   // what the wire reports before the resync
     };
     const Row rows[] = {
-        {"no answer to C1", Fault::NoAnswer, "inputs"},
-        {"short answer to C1", Fault::ShortAnswer, "inputs"},
-        {"stray byte before C1's answer", Fault::GarbageByte, "inputs"},
-        {"no answer to C5", Fault::NoAnswer, "analog"},
-        {"short answer to C5", Fault::ShortAnswer, "analog"},
-        {"stray byte before C5's answer", Fault::GarbageByte, "analog"},
-        {"no answer to a motor frame", Fault::NoAnswer, "motor"},
-        {"stray byte before a motor frame's answer", Fault::GarbageByte, "motor"},
+        {"no answer to C1", Fault::NoAnswer, "inputs", "timeout"},
+        {"short answer to C1 (its one byte missing)", Fault::ShortAnswer, "inputs", "timeout"},
+        {"stray byte before C1's answer", Fault::GarbageByte, "inputs", "surplus"},
+        {"no answer to C5", Fault::NoAnswer, "analog", "timeout"},
+        {"short answer to C5", Fault::ShortAnswer, "analog", "short"},
+        {"stray byte before C5's answer", Fault::GarbageByte, "analog", "surplus"},
+        {"no answer to a motor frame", Fault::NoAnswer, "motor", "timeout"},
+        {"stray byte before a motor frame's answer", Fault::GarbageByte, "motor", "surplus"},
     };
     emulator.setInputs(0x42);
     emulator.setAnalog(0, 777);
@@ -289,6 +317,7 @@ TEST_F(SerialDriver, ResynchronisesAfterEachFault)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(GetInputs(&block), 0x42);
+        wire.take();
         emulator.injectFault(row.fault);
         const auto start = SteadyClock::now();
         const std::string during = row.during;
@@ -302,29 +331,56 @@ TEST_F(SerialDriver, ResynchronisesAfterEachFault)
             EXPECT_EQ(GetInputs(&block), IF_ERROR) << "the motor frame's answer was broken";
         }
         EXPECT_LT(SteadyClock::now() - start, kHangLimit);
+        EXPECT_EQ(wire.take(), (std::vector<std::string>{row.event, "resync"}));
         for (int again = 0; again < 3; ++again) {
             EXPECT_EQ(GetInputs(&block), 0x42) << "read " << again << " after the fault";
             EXPECT_EQ(GetAnalog(&block, 0), 777) << "read " << again << " after the fault";
         }
     }
+    EXPECT_EQ(driver.lossCount(), 0u) << "one broken answer at a time loses no box";
 }
 
-TEST_F(SerialDriver, SilentBoxFailsEachReadWithoutBlockingLong)
+// A box that stops answering is lost at the second answer in a row that does not
+// come, whether reads or only the motor refresh notice it. It gets every motor off,
+// and from then on the calls fail at once, even when it answers again.
+TEST_F(SerialDriver, SilentBoxIsLostAfterTwoTimeOuts)
 {
-    emulator.setInputs(0x03);
-    open();
-    SetMotor(&block, 1, 2);
-    emulator.setAnswering(false);
-    for (int n = 0; n < 3; ++n) {
+    for (const bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "reads" : "motor refresh only");
+        emulator.setInputs(0x03);
+        open();
+        SetMotor(&block, 1, 2);
+        ASSERT_EQ(GetInputs(&block), 0x03);
+        const uint64_t losses = driver.lossCount();
+        wire.take();
+        // Two frames unanswered, then the last one, every motor off.
+        emulator.injectFault(Fault::NoAnswer, 3);
+        if (reading) {
+            EXPECT_EQ(GetInputs(&block), IF_ERROR);
+            EXPECT_EQ(driver.lossCount(), losses) << "one time-out is not yet a loss";
+            EXPECT_EQ(GetInputs(&block), IF_ERROR);
+        } else {
+            for (int tick = 0; tick < 4 && driver.lossCount() == losses; ++tick) {
+                for (int motor = 1; motor <= 4; ++motor)
+                    SetMotor(&block, motor, motor == 1 ? 2 : 0);
+                std::this_thread::sleep_for(SerialBox::kExchangeTimeout + milliseconds(10));
+            }
+        }
+        EXPECT_EQ(driver.lossCount(), losses + 1);
+        EXPECT_EQ(wire.take(), (std::vector<std::string>{"timeout", "resync", "timeout", "lost"}));
+        EXPECT_TRUE(driver.lossReason().contains(QStringLiteral("antwortet nicht mehr"))) << driver.lossReason().toStdString();
+        EXPECT_TRUE(waitForMotorByte(0x00)) << "the lost box got every motor off";
+
+        const uint64_t framesBefore = emulator.frameCount();
         const auto start = SteadyClock::now();
         EXPECT_EQ(GetInputs(&block), IF_ERROR);
-        EXPECT_EQ(GetInput(&block, 1), 0);
         SetMotor(&block, 1, 1);
-        EXPECT_LT(SteadyClock::now() - start, kHangLimit);
+        EXPECT_LT(SteadyClock::now() - start, SerialBox::kExchangeTimeout) << "no more waiting";
+        EXPECT_EQ(emulator.frameCount(), framesBefore) << "nothing more is sent";
+        EXPECT_EQ(driver.lossCount(), losses + 1) << "reported once";
+        EXPECT_TRUE(wire.take().empty());
+        // "Init" again replaces the lost box.
     }
-    emulator.setAnswering(true);
-    EXPECT_EQ(GetInputs(&block), 0x03);
-    EXPECT_EQ(emulator.motorOutput(1), 1) << "the motor byte of the last SetMotor comes with the next frame";
 }
 
 // The adapter is pulled while a program runs: the calls fail or do nothing, quickly,
@@ -337,9 +393,13 @@ TEST_F(SerialDriver, HangUpInTheMiddleAndOpenAgain)
     for (int n = 0; n < 5; ++n)
         ASSERT_EQ(GetInputs(&block), 0x01);
     emulator.injectFault(Fault::HangUp);
+    wire.take();
 
     const auto start = SteadyClock::now();
     EXPECT_EQ(GetInputs(&block), IF_ERROR);
+    EXPECT_EQ(driver.lossCount(), 1u);
+    EXPECT_TRUE(driver.lossReason().contains(QStringLiteral("abgerissen"))) << driver.lossReason().toStdString();
+    EXPECT_EQ(wire.take(), std::vector<std::string>{"lost"});
     for (int tick = 0; tick < 20; ++tick) {
         for (int motor = 1; motor <= 4; ++motor)
             SetMotor(&block, motor, motor == 1 ? 1 : 0);
@@ -349,6 +409,7 @@ TEST_F(SerialDriver, HangUpInTheMiddleAndOpenAgain)
     }
     EXPECT_LT(SteadyClock::now() - start, kHangLimit);
     EXPECT_TRUE(driver.isOpen()) << "the program has not closed it yet";
+    EXPECT_EQ(driver.lossCount(), 1u) << "reported once";
 
     // Plugged in again (a new device path): "Init" works without a close first.
     std::string error;
@@ -381,6 +442,8 @@ TEST_F(SerialDriver, OnlyTerminalDevicesOpen)
         {dir.path(), OpenFailure::NotATerminal},
         {fifo, OpenFailure::NotATerminal},
         {QStringLiteral("/dev/null"), OpenFailure::NotATerminal},
+        {QStringLiteral("/dev/tty"), OpenFailure::NotATerminal},
+        {QStringLiteral("/dev/ptmx"), OpenFailure::NotATerminal},
         {dir.filePath(QStringLiteral("missing")), OpenFailure::NoDevice},
     };
     for (const auto& [path, failure] : rows) {
@@ -395,6 +458,125 @@ TEST_F(SerialDriver, OnlyTerminalDevicesOpen)
     }
     QFile(file).open(QIODevice::ReadOnly);
     EXPECT_EQ(QFile(file).size(), 0) << "nothing was written into the file";
+
+    // A link to a port, as in /dev/serial/by-id, leads to the port.
+    const QString link = dir.filePath(QStringLiteral("usb-box-if00-port0"));
+    ASSERT_TRUE(QFile::link(devicePath(), link));
+    EXPECT_NE(OpenInterface(&block, link.toLocal8Bit().constData()), IF_ERROR) << driver.lastError().toStdString();
+}
+
+// The terminal a user started the program from is no port: it is refused before it
+// is opened, and keeps its settings.
+TEST_F(SerialDriver, ControllingTerminalIsRefused)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    char name[64];
+    ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
+    emulator.stop();  // no other thread may run while the child does
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A session of its own whose controlling terminal is the new pty.
+        if (setsid() < 0)
+            _exit(3);
+        const int own = ::open(name, O_RDWR);
+        if (own < 0)
+            _exit(3);
+        termios before {};
+        tcgetattr(own, &before);
+        const bool refused = driver.openInterface(name) == IF_ERROR && driver.lastFailure() == OpenFailure::NotATerminal;
+        termios after {};
+        tcgetattr(own, &after);
+        const bool untouched = std::memcmp(&before, &after, sizeof before) == 0;
+        _exit(refused && untouched ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened or changed, 3: no session of its own";
+}
+
+// The port gets back the settings it had before the box was opened.
+TEST_F(SerialDriver, TerminalSettingsComeBackOnClose)
+{
+    const int own = ::open(devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(own, 0);
+    termios before {};
+    ASSERT_EQ(tcgetattr(own, &before), 0);
+    before.c_lflag |= ICANON | ECHO;
+    cfsetspeed(&before, B38400);
+    ASSERT_EQ(tcsetattr(own, TCSANOW, &before), 0);
+    ASSERT_EQ(tcgetattr(own, &before), 0);
+
+    open();
+    termios during {};
+    ASSERT_EQ(tcgetattr(own, &during), 0);
+    EXPECT_EQ(cfgetospeed(&during), speed_t(B9600));
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+    ClearMotors(&block);
+    CloseInterface(&block);
+    termios after {};
+    ASSERT_EQ(tcgetattr(own, &after), 0);
+    EXPECT_EQ(cfgetospeed(&after), speed_t(B38400));
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    ::close(own);
+}
+
+// Whatever ends the use of an open box, the last frame it gets has every motor off.
+TEST_F(SerialDriver, LastFrameHasEveryMotorOff)
+{
+    const char* const ends[] = {"close without ClearMotors", "driver destroyed", "sealed", "exit() in a child"};
+    for (const std::string end : ends) {
+        SCOPED_TRACE(end);
+        if (end == "exit() in a child") {
+            emulator.setFrameListener({});  // the child cannot reach the parent's list
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                SimulatedBox own;
+                auto* leaked = new Driver(own);  // never destroyed: only the exit handler is left
+                const QByteArray path = devicePath().toLocal8Bit();
+                if (leaked->openInterface(path.constData()) == IF_ERROR)
+                    _exit(3);
+                leaked->setMotor(1, 1);
+                leaked->getInputs();
+                std::exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "3: did not open";
+            EXPECT_TRUE(waitForMotorByte(0x00));
+            continue;
+        }
+        std::optional<Driver> own(std::in_place, simulated);
+        InterfaceBlock ownBlock{&*own};
+        ASSERT_NE(OpenInterface(&ownBlock, devicePath().toLocal8Bit().constData()), IF_ERROR);
+        SetMotor(&ownBlock, 1, 1);
+        SetMotor(&ownBlock, 3, 2);
+        ASSERT_EQ(GetInputs(&ownBlock), 0);
+        ASSERT_EQ(emulator.motorByte(), 0x21);
+        const size_t before = framesSeen().size();
+        if (end == "close without ClearMotors") {
+            CloseInterface(&ownBlock);
+        } else if (end == "driver destroyed") {
+            own.reset();
+        } else {
+            sealOpenLines();
+            SetMotor(&ownBlock, 2, 1);
+            GetInputs(&ownBlock);
+            own.reset();
+        }
+        ASSERT_TRUE(waitForMotorByte(0x00));
+        std::this_thread::sleep_for(milliseconds(20));
+        const auto seen = framesSeen();
+        ASSERT_GT(seen.size(), before);
+        EXPECT_EQ(seen.back().motors, 0x00) << "nothing after the frame with every motor off";
+    }
 }
 
 // A device this user may not open: the failure says so, and the hint names the way

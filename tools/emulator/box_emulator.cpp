@@ -360,12 +360,24 @@ void BoxEmulator::takeFrame(SteadyClock::time_point received)
     sendAnswer(answer);
 }
 
+void BoxEmulator::setAnswerDelay(std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(m_mutex);
+    m_answerDelay = delay;
+}
+
 void BoxEmulator::sendAnswer(const std::vector<uint8_t>& answer)
 {
     bool paced = false;
+    std::chrono::milliseconds delay{0};
     {
         std::lock_guard lock(m_mutex);
         paced = m_paced;
+        delay = m_answerDelay;
+    }
+    if (delay.count() > 0 && !answer.empty()) {
+        std::this_thread::sleep_for(delay);
+        m_txWire = std::max(m_txWire, SteadyClock::now());
     }
     if (!paced) {
         if (!answer.empty())

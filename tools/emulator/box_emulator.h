@@ -77,6 +77,8 @@ public:
     // after the frame's bytes would have crossed such a line, each further one a
     // byte time later.
     void setPacing(bool paced);
+    // Every answer leaves [delay] later than it would (a slow box or adapter).
+    void setAnswerDelay(std::chrono::milliseconds delay);
     // Inputs E1–E8 and, for the extension commands, E9–E16 (bit k-1 = input k).
     void setInputs(uint8_t inputs, uint8_t extensionInputs = 0);
     // Analog channel 0 (EX) or 1 (EY); sent as it is, high byte first.
@@ -132,6 +134,7 @@ private:
     std::string m_path;
 
     bool m_paced = false;
+    std::chrono::milliseconds m_answerDelay{0};
     bool m_answering = true;
     uint8_t m_inputs = 0;
     uint8_t m_extensionInputs = 0;

@@ -6,6 +6,7 @@
 
 #include "box_emulator.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -20,7 +21,7 @@ namespace {
 using kelvor::emulator::BoxEmulator;
 
 const char* const kUsage =
-    "Usage: kelvor-box-emulator [--pace] [--inputs WORD] [--analog X,Y]\n"
+    "Usage: kelvor-box-emulator [--pace] [--frames] [--inputs WORD] [--analog X,Y]\n"
     "\n"
     "Opens a pseudo-terminal and answers on it like the fischertechnik Intelligent\n"
     "Interface (commands C1, C5, C9, C2, C6, CA at 9600 baud). The first line of output\n"
@@ -31,6 +32,8 @@ const char* const kUsage =
     "\n"
     "Options:\n"
     "  --pace          send and take every byte at the pace of a 9600-baud line\n"
+    "  --frames        also write 'frame CC MM' for every frame taken (command and\n"
+    "                  motor byte in hex)\n"
     "  --inputs WORD   inputs E1-E8 (bit k-1 = input k), decimal or 0x-hex\n"
     "  --analog X,Y    the analog values EX and EY (default 0,0)\n"
     "  --version       shows the version and the licence\n"
@@ -45,6 +48,7 @@ const char* const kUsage =
     "                           or the device disappearing\n"
     "  power on|off             a box without power ignores every frame\n"
     "  pace on|off              9600-baud pacing\n"
+    "  delay MS                 every answer leaves MS milliseconds late (0-10000)\n"
     "  replug                   a new device after a hang-up (prints its path)\n"
     "  status                   prints the motors, the inputs and the frame count\n"
     "  quit                     ends the emulator (so does the end of input)\n";
@@ -161,6 +165,11 @@ bool command(BoxEmulator& box, State& state, const std::string& line)
         else
             box.setPacing(arg(1) == "on");
         return true;
+    } else if (verb == "delay" && words.size() == 2) {
+        if (const auto ms = parseNumber(arg(1), 10000)) {
+            box.setAnswerDelay(std::chrono::milliseconds(*ms));
+            return true;
+        }
     } else if (verb == "replug" && words.size() == 1) {
         std::string error;
         if (box.isRunning())
@@ -190,6 +199,7 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     BoxEmulator box;
     State state;
+    bool frames = false;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
@@ -208,6 +218,8 @@ int main(int argc, char** argv)
         }
         if (option == "--pace") {
             box.setPacing(true);
+        } else if (option == "--frames") {
+            frames = true;
         } else if (option == "--inputs" && hasValue && parseNumber(args[i + 1], 0xFFFF)) {
             setInputs(box, state, uint16_t(*parseNumber(args[++i], 0xFFFF)));
         } else if (option == "--analog" && hasValue && setAnalogPair(box, args[i + 1])) {
@@ -222,6 +234,13 @@ int main(int argc, char** argv)
         say("motor " + std::to_string(motor) + ' ' + std::to_string(motorState));
     });
     box.setHangUpListener([] { say("hangup"); });
+    if (frames) {
+        box.setFrameListener([](const BoxEmulator::FrameSeen& frame) {
+            char text[32];
+            std::snprintf(text, sizeof text, "frame %02X %02X", frame.command, frame.motors);
+            say(text);
+        });
+    }
     std::string error;
     if (!box.start(&error)) {
         complain(error);
