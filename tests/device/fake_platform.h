@@ -105,6 +105,7 @@ public:
         events.push_back(QStringLiteral("motor %1 %2").arg(motor).arg(code));
     }
     void waitStarted(uint32_t ms) override { events.push_back(QStringLiteral("wait %1").arg(ms)); }
+    void interfaceLost(const QString& reason) override { events.push_back(QStringLiteral("lost ") + reason); }
 };
 
 struct FakePlatform {
