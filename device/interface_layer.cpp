@@ -25,8 +25,8 @@ void InterfaceLayer::checkLoss()
         m_motorZustand[motor] = 0;
     if (m_observer)
         m_observer->interfaceLost(lossReason());
-    if (m_lossListener)
-        m_lossListener();
+    for (const auto& listener : m_lossListeners)
+        listener();
 }
 
 QString InterfaceLayer::lossReason() const

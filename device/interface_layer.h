@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace kelvor {
 
@@ -71,9 +72,9 @@ public:
     InterfaceLayer(InterfaceBlock& block, MotorTable& motorZustand, Platform platform);
 
     void setObserver(LayerObserver* observer) { m_observer = observer; }
-    // Called once per loss of the open box, after the observer. Whoever runs programs
-    // ends them here.
-    void setLossListener(std::function<void()> listener) { m_lossListener = std::move(listener); }
+    // [listener] is called once per loss of the open box, after the observer and the
+    // listeners added before it. Whoever runs programs ends them here.
+    void addLossListener(std::function<void()> listener) { m_lossListeners.push_back(std::move(listener)); }
     // True from the loss of the open box until the next successful IfOpen.
     bool boxLost() const { return m_boxLost; }
     // Why the box was lost, for people.
@@ -132,7 +133,7 @@ private:
     bool m_waitsCancelled = false;
     int32_t m_lastInputs = 0;
     int32_t m_lastAnalog[2] = {0, 0};
-    std::function<void()> m_lossListener;
+    std::vector<std::function<void()>> m_lossListeners;
     uint64_t m_lossCount = 0;  // the driver's count last seen
     bool m_boxLost = false;
 };

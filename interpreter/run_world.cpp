@@ -11,6 +11,8 @@ RunWorld::RunWorld(InterfaceBlock block, const InterfaceLayer::Platform& platfor
     , m_control(m_interpreter, m_layer, m_state, host)
     , m_interpreter(m_state, m_layer, source, protocol, m_control)
 {
+    // A lost box ends every run: nothing goes on with inputs that no box reported.
+    m_layer.addLossListener([this] { m_control.end(EndReason::Lost); });
 }
 
 }  // namespace kelvor

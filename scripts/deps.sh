@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev qt6-translations-l10n libasound2-dev libgl-dev
+    qt6-base-dev qt6-serialport-dev qt6-translations-l10n libasound2-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth python3 yabasic
     desktop-file-utils libxml2-utils shared-mime-info

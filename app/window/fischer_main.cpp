@@ -6,6 +6,7 @@
 #include "app/window/debug_controller.h"
 #include "app/window/editor_source.h"
 #include "app/window/file_commands.h"
+#include "app/window/port_combo_box.h"
 #include "app/window/program_editor.h"
 #include "app/window/protocol_pane.h"
 #include "app/window/qt_platform.h"
@@ -110,6 +111,7 @@ TFischerMain::TFischerMain(driver::Driver& driver, const Seams& seams, QWidget* 
         InterfaceBlock{&driver},
         InterfaceLayer::Platform{m_seams.clock, m_seams.escape, m_seams.pump, m_seams.sound}, *m_program,
         *m_protocol, static_cast<InterpreterHost&>(*this));
+    layer().addLossListener([this] { boxLost(); });
     m_debug = std::make_unique<DebugController>(*this, *MemoEingabe, *m_program, *MemoFehler, *m_protocol,
                                                 *findChild<QMenu*>(QStringLiteral("Programm1")), *m_world);
     startProtocol();
@@ -289,23 +291,33 @@ void TFischerMain::closeEvent(QCloseEvent* event)
 void TFischerMain::init(const QString& port)
 {
     if (layer().IfOpen(port) == IF_ERROR) {
-        // The box says only that something failed; standard error says why, and how
-        // to get access when the device is not ours to open.
-        QString why = m_driver.lastError();
-        if (m_driver.lastFailure() == driver::OpenFailure::Permission)
-            why += u' ' + m_driver.accessHint();
-        if (!why.isEmpty())
-            std::fprintf(stderr, "kelvor: %s\n", why.toLocal8Bit().constData());
-        m_seams.boxes->show(this, BoxIcon::Information, kInterfaceProblemTitle, kInterfaceProblemText, true);
+        // Why, and how to get access when the device is not ours to open.
+        showInterfaceProblem(m_driver.failureReason());
         return;
     }
     m_timer1Enabled = true;
     applyTimer1();
 }
 
+void TFischerMain::showInterfaceProblem(const QString& reason)
+{
+    QString text = kInterfaceProblemText;
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    m_seams.boxes->show(this, BoxIcon::Information, kInterfaceProblemTitle, text, true);
+}
+
+void TFischerMain::boxLost()
+{
+    // The layer has set every motor command to off already. The box comes once the
+    // call that noticed the loss is over.
+    QTimer::singleShot(0, this, [this] { showInterfaceProblem(layer().lossReason()); });
+}
+
 void TFischerMain::BInitClick()
 {
-    init(ComboBox1->currentText());
+    // A listed port's entry stands for its device path.
+    init(chosenPort(*ComboBox1));
 }
 
 // --- Help. ---

@@ -195,6 +195,11 @@ private:
     // Runs [handler]; an error that leaves it is shown in the error box.
     void guarded(Handler handler);
     void showError(const QString& message);
+    // The interface problem box; [reason], when there is one, follows its text after
+    // an empty line.
+    void showInterfaceProblem(const QString& reason);
+    // The open box was lost: says so in the interface problem box.
+    void boxLost();
     void showHelp(uint8_t page);
     void motorButton(uint8_t code);
     void applyTimer1();

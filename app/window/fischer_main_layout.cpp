@@ -5,6 +5,7 @@
 
 #include "fischer_main.h"
 
+#include "app/window/port_combo_box.h"
 #include "app/window/program_editor.h"
 
 #include <QtGui/QIcon>
@@ -165,9 +166,10 @@ Pane* pane(QWidget* parent, const char* name, const QRect& place)
 }
 
 QComboBox* comboBox(QWidget* parent, const char* name, const QRect& place, const QStringList& items,
-                    const QString& text)
+                    const QString& text, QComboBox* box = nullptr)
 {
-    auto* box = new QComboBox(parent);
+    if (!box)
+        box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -217,7 +219,7 @@ void TFischerMain::buildLayout()
     QFrame* panel1 = panel(client, "Panel1", QRect(253, 0, 316, 363), true);
     ComboBox1 = comboBox(panel1, "ComboBox1", QRect(28, 24, 71, 21),
                          {QStringLiteral("Com1"), QStringLiteral("Com2"), QStringLiteral("Com3"), QStringLiteral("Com4")},
-                         QStringLiteral("Com4"));
+                         QStringLiteral("Com4"), new PortComboBox(panel1));
     ComboBox2 = comboBox(panel1, "ComboBox2", QRect(81, 88, 33, 21),
                          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
                          QStringLiteral("1"));

@@ -10,6 +10,7 @@
 #include "app/window/file_commands.h"
 #include "app/window/fischer_main.h"
 #include "app/window/german.h"
+#include "app/window/signal_watcher.h"
 #include "driver/driver.h"
 #include "driver/simulated_box.h"
 #include "help/info_window.h"
@@ -19,6 +20,7 @@
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -122,6 +124,17 @@ int main(int argc, char* argv[])
     auto* info = new Tinfo(window.state().HilfeSeite, &window);
     window.setHelpWindow(info);
     QObject::connect(&window, &kelvor::TFischerMain::closed, &app, &QCoreApplication::quit);
+    // SIGINT, SIGTERM and SIGHUP end the program as "&Ende" does: motors off, the
+    // interface closed, a running program stopped. Should the display go away instead
+    // (Qt's X11 connection then calls exit()), the driver's exit handler switches the
+    // motors off.
+    kelvor::SignalWatcher signalWatcher({SIGINT, SIGTERM, SIGHUP});
+    int endingSignal = 0;
+    QObject::connect(&signalWatcher, &kelvor::SignalWatcher::arrived, &window, [&](int signal) {
+        endingSignal = signal;
+        window.FormClose();
+        QCoreApplication::quit();
+    });
 
     ShownReporter reporter;
     if (qEnvironmentVariableIsSet("KELVOR_REPORT_SHOWN"))
@@ -140,5 +153,7 @@ int main(int argc, char* argv[])
     if (!command.file.isEmpty())
         QTimer::singleShot(0, &window, [&window, file = command.file] { window.loadFile(file); });
 
-    return app.exec();
+    const int result = app.exec();
+    // The status of a process that a signal ended, as a shell shows it.
+    return endingSignal != 0 ? 128 + endingSignal : result;
 }

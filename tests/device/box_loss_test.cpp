@@ -24,7 +24,7 @@ protected:
         std::string error;
         ASSERT_TRUE(emulator.start(&error)) << error;
         layer.setObserver(&observer);
-        layer.setLossListener([this] {
+        layer.addLossListener([this] {
             ++heard;
             motorsWhenHeard = motors;
         });

@@ -38,7 +38,9 @@ bool parseWord(const QString& text, uint32_t* word)
         }
         value = text.toULongLong(&ok, 10);
     }
-    if (!ok || value > 0xFFFFFFFFull)
+    // A box reports 16 inputs at most: a wider word (0x1FFFF is IF_ERROR) could not
+    // come from one.
+    if (!ok || value > 0xFFFFull)
         return false;
     *word = uint32_t(value);
     return true;
@@ -61,7 +63,7 @@ std::vector<OptionEntry> optionEntries()
         {QCommandLineOption(QStringLiteral("inputs"),
                             QStringLiteral("Die Eingangswörter, die aufeinanderfolgende Abfragen der "
                                            "digitalen Eingänge liefern, solange das Interface geöffnet ist "
-                                           "(dezimal oder 0x-hexadezimal; Bit k-1 ist Eingang Ek). Jede "
+                                           "(0 bis 0xFFFF, dezimal oder 0x-hexadezimal; Bit k-1 ist Eingang Ek). Jede "
                                            "Abfrage nimmt das nächste Wort, auch die Abfragen während einer "
                                            "Wartezeit; das letzte Wort wiederholt sich. Vorgabe: 0."),
                             QStringLiteral("W1,W2,...")),
@@ -69,7 +71,7 @@ std::vector<OptionEntry> optionEntries()
              for (const QString& value : values) {
                  if (!parseInputWords(value, &options->inputs))
                      return QStringLiteral("--inputs: „%1“ ist keine Liste dezimaler oder 0x-hexadezimaler "
-                                           "32-Bit-Wörter.")
+                                           "Eingangswörter von 0 bis 0xFFFF.")
                          .arg(value);
              }
              return QString();
@@ -216,6 +218,12 @@ Ereigniszeilen von --events, in der Reihenfolge der Wirkungen:
   box TEXT              (das Fenster für Probleme mit dem Interface)
   interval MS           (der Takt, in dem die Motorbefehle wiederholt werden)
   pause N               (der Ablauf hält vor Zeile N an, --break)
+  lost                  (das geöffnete Interface ist verloren: der Ablauf endet)
+  serial timeout        (auf eine Antwort des seriellen Interfaces kam kein Byte)
+  serial short          (eine Antwort kam nur zum Teil)
+  serial surplus        (mehr Bytes kamen, als die Antwort hat)
+  serial resync         (die Leitung wurde geleert, damit die Antworten wieder passen)
+  serial lost           (die Leitung ist weg oder das Interface antwortet nicht mehr)
 Fenster braucht niemand zu bestätigen: der Ablauf geht weiter.
 )") + modelEventHelp() + QStringLiteral(R"(
 Escape wird nie gedrückt; in echter Zeit endet eine Wartezeit von 2^31 ms oder mehr
@@ -227,7 +235,12 @@ Rückgabewert: 0, wenn der Ablauf normal endet; 1 bei einem Fehler der Zahlumwan
 (die Standardfehlerausgabe zeigt dann "error: " und den Text des Fehlerfensters); 2,
 wenn die Datei oder das Modell nicht gelesen werden kann (ihre Meldung auf der
 Standardfehlerausgabe) oder die Argumente falsch sind; 3, wenn eine Grenze der
-Befehlszeile den Ablauf beendet hat (--max-lines, --max-ms).
+Befehlszeile den Ablauf beendet hat (--max-lines, --max-ms); 4, wenn das geöffnete
+Interface während des Ablaufs verloren ging (die Standardfehlerausgabe sagt warum).
+
+Wie auch immer kelvor-run endet, auch durch SIGINT, SIGTERM, SIGHUP oder einen Leser
+der Standardausgabe, der nicht mehr liest: ein geöffnetes serielles Interface bekommt
+als Letztes einen Befehl, der alle Motoren ausschaltet.
 )");
 }
 

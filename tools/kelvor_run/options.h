@@ -31,7 +31,7 @@ enum class Parsed { Run, Help, Version, Error };
 // error [error] says what was wrong; for Help and Version [error] is left alone.
 Parsed parseArguments(const QStringList& args, Options* options, QString* error);
 
-// Parses "W1,W2,…": decimal or 0x-hexadecimal 32-bit words.
+// Parses "W1,W2,…": decimal or 0x-hexadecimal input words from 0 to 0xFFFF.
 bool parseInputWords(const QString& text, std::vector<uint32_t>* words);
 
 // The short usage line written after an error, the whole --help text and the

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runner.h"
 
+#include "process_end.h"
+
 #include "app/program_file.h"
 #include "file_source.h"
 #include "device/interface_layer.h"
@@ -10,9 +12,11 @@
 #include "interpreter/run_world.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <cmath>
+#include <csignal>
 #include <optional>
 #include <thread>
 
@@ -25,7 +29,10 @@ void writeLine(std::FILE* file, const QString& line)
     const QByteArray utf8 = line.toUtf8();
     std::fwrite(utf8.constData(), 1, size_t(utf8.size()), file);
     std::fputc('\n', file);
-    std::fflush(file);
+    // Nobody reads any more (kelvor-run … | head): an end like SIGPIPE's, with the
+    // motors off.
+    if (std::fflush(file) != 0 && errno == EPIPE)
+        endBySignal(SIGPIPE);
 }
 
 // Every protocol line at once on standard output; a terminal cannot take lines back,
@@ -45,8 +52,8 @@ private:
 
 // The --events lines. Silent unless enabled; callers test on() before building a
 // line, so a run without --events builds no event text. It watches the device layer
-// only when enabled.
-class EventLog final : public LayerObserver {
+// and the serial box only when enabled.
+class EventLog final : public LayerObserver, public driver::SerialObserver {
 public:
     EventLog(std::FILE* err, bool enabled)
         : m_err(err)
@@ -70,6 +77,11 @@ public:
         write(QStringLiteral("motor %1 %2").arg(motor).arg(code));
     }
     void waitStarted(uint32_t ms) override { write(QStringLiteral("wait %1").arg(ms)); }
+    void interfaceLost(const QString&) override { write(QStringLiteral("lost")); }
+    void serialEvent(driver::SerialEvent event) override
+    {
+        write(QStringLiteral("serial ") + driver::serialEventName(event));
+    }
 
 private:
     std::FILE* m_err;
@@ -115,10 +127,11 @@ public:
         if (layer.IfOpen(port) != IF_ERROR)
             return;
         m_log.write(QStringLiteral("box ") + kInterfaceProblemText);
-        // A missing permission is the one failure the user can mend at once: say how.
-        const driver::Driver* drv = layer.block().driver;
-        if (drv && drv->lastFailure() == driver::OpenFailure::Permission)
-            writeLine(m_err, QStringLiteral("kelvor-run: ") + drv->lastError() + u' ' + drv->accessHint());
+        // Why, as the window's box says it; for a missing permission also how to
+        // get it.
+        const QString why = driver::driverOf(layer.block()).failureReason();
+        if (!why.isEmpty())
+            writeLine(m_err, QStringLiteral("kelvor-run: ") + why);
     }
     void setMotorRefreshInterval(uint32_t ms) override
     {
@@ -252,6 +265,8 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
         return kExitUsageOrFile;
     }
     driver::Driver drv(box);
+    if (options.events)
+        drv.setSerialObserver(&log);
     drv.ports().simulateAll();
     for (const QString& mapping : options.portMappings)
         drv.ports().parseMapping(mapping);
@@ -265,6 +280,11 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
     host.world = &world;
     if (log.on())
         world.layer().setObserver(&log);
+    bool lost = false;
+    world.layer().addLossListener([&] {
+        lost = true;
+        writeLine(err, QStringLiteral("kelvor-run: Verbindung zum Interface verloren: ") + world.layer().lossReason());
+    });
     RunControl& control = world.control();
     control.setObserver(&host);
     // No motor refresh runs here: a stop sends the motors' off commands itself.
@@ -282,6 +302,8 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
         writeLine(err, QStringLiteral("error: ") + errorBoxText(e.message()));
         return kExitConversionError;
     }
+    if (lost)
+        return kExitLost;
     return control.lastEnd() == EndReason::Limit ? kExitLimit : kExitOk;
 }
 
@@ -306,6 +328,7 @@ int runMain(int argc, char** argv)
     case Parsed::Run:
         break;
     }
+    watchProcessEnd();
     return run(options, stdout, stderr);
 }
 

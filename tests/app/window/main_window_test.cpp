@@ -434,7 +434,8 @@ TEST_F(WindowTest, InitFailureShowsTheInterfaceProblemBoxCentred)
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].icon, BoxIcon::Information);
     EXPECT_EQ(boxes.shown[0].title, "Information");
-    EXPECT_EQ(boxes.shown[0].text, "InterfaceProblem : PortName, Strom, Kabel? Oder Interface bereits initialisiert?");
+    EXPECT_EQ(boxes.shown[0].text, "InterfaceProblem : PortName, Strom, Kabel? Oder Interface bereits initialisiert?"
+                                   "\n\nDas Interface ist bereits geöffnet.");
     EXPECT_TRUE(boxes.shown[0].centred);
     EXPECT_TRUE(timer("Timer1")->isActive());
 }

@@ -118,7 +118,8 @@ TEST_F(KelvorRunTest, EventLines)
     EXPECT_EQ(r.err, lines({"open com1 ok", "motor 1 1", "motor 3 2", "wait 300", "tone 1193", "tone off", "beep",
                             "message Variable 1 hat den Wert 1000", "open COM2 failed",
                             "box InterfaceProblem : PortName, Strom, Kabel? Oder Interface bereits initialisiert?",
-                            "interval 4294967295", "clear", "close"}));
+                            "kelvor-run: Das Interface ist bereits geöffnet.", "interval 4294967295", "clear",
+                            "close"}));
     EXPECT_EQ(r.out, lines({kHeader, "# Interpret Start", "Fehler in Zeile 12 -> INIT COM7", "# Interpret Stopp"}));
 
     const Result quiet = run("BEEP\r\nDELAY 1\r\n");
@@ -163,7 +164,8 @@ TEST_F(KelvorRunTest, ExitStatusAndMessages)
 
     for (const QStringList& args : {QStringList{"--bogus", "x.ffl"}, QStringList{}, QStringList{"a.ffl", "b.ffl"},
                                     QStringList{"--inputs", "1,x", "a.ffl"}, QStringList{"--inputs"},
-                                    QStringList{"--inputs", "4294967296", "a.ffl"}, QStringList{"--port", "COM1", "a.ffl"},
+                                    QStringList{"--inputs", "4294967296", "a.ffl"}, QStringList{"--inputs", "0x1FFFF", "a.ffl"},
+                                    QStringList{"--inputs", "0,65536", "a.ffl"}, QStringList{"--port", "COM1", "a.ffl"},
                                     QStringList{"-x", "a.ffl"}, QStringList{"--events=1", "a.ffl"}}) {
         const Result r = runArgs(args);
         EXPECT_EQ(r.status, 2) << args.join(u' ').toStdString();
@@ -176,7 +178,8 @@ TEST_F(KelvorRunTest, ExitStatusAndMessages)
     EXPECT_EQ(help.status, 0);
     for (const char* word : {"Aufruf: kelvor-run", "--inputs", "--virtual-time", "--events", "--port", "--simulate",
                              "--help", "--version", "Rückgabewert", "open ANSCHLUSS ok", "tone HZ", "box TEXT",
-                             "interval MS", "--break", "--max-lines", "pause N"})
+                             "interval MS", "--break", "--max-lines", "pause N", "serial timeout", "serial resync",
+                             "serial lost"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(word))) << word;
 
     const Result version = runArgs({"--version"});
@@ -275,7 +278,11 @@ TEST(RunnerArguments, ParsesOptionsInAnyOrder)
     ASSERT_EQ(parseArguments({"--", "--weird.ffl"}, &o, &error), Parsed::Run);
     EXPECT_EQ(o.programPath, QStringLiteral("--weird.ffl"));
     std::vector<uint32_t> words;
-    EXPECT_TRUE(parseInputWords(QStringLiteral("4294967295,0xFFFFFFFF,0"), &words));
+    // Only words a box can report: 16 inputs at most.
+    EXPECT_TRUE(parseInputWords(QStringLiteral("65535,0xFFFF,0"), &words));
+    EXPECT_EQ(words, (std::vector<uint32_t>{0xFFFF, 0xFFFF, 0}));
+    EXPECT_FALSE(parseInputWords(QStringLiteral("65536"), &words));
+    EXPECT_FALSE(parseInputWords(QStringLiteral("0x1FFFF"), &words));
     EXPECT_FALSE(parseInputWords(QStringLiteral(""), &words));
     EXPECT_FALSE(parseInputWords(QStringLiteral("-1"), &words));
     EXPECT_FALSE(parseInputWords(QStringLiteral("0x"), &words));
