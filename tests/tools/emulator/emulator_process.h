@@ -29,7 +29,12 @@ public:
         }
     }
 
-    void send(const QByteArray& commands) { m_process.write(commands); }
+    // Hands [commands] to the emulator at once (not only when the test next waits on it).
+    void send(const QByteArray& commands)
+    {
+        m_process.write(commands);
+        m_process.waitForBytesWritten(2000);
+    }
 
     // The next output line that starts with [start]; the lines before it are kept in
     // seen(). Empty when none came within [timeoutMs].

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
@@ -50,6 +54,8 @@ protected:
         if (!process.waitForFinished(timeoutMs)) {
             process.kill();
             process.waitForFinished();
+            run.out = QString::fromUtf8(process.readAllStandardOutput());
+            run.err = QString::fromUtf8(process.readAllStandardError());
             return run;
         }
         run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
@@ -110,11 +116,20 @@ TEST_F(KelvorRunSerial, MotorAndInputProgramRunsAsOnTheSimulatedBox)
     EXPECT_EQ(box.motorLines(), expected);
 }
 
-// The adapter goes while the program waits in a loop: every read fails from then on,
-// which the loop's input test takes as "all inputs set" (IF_ERROR's low bits), so the
-// run ends by itself without a crash or a hang.
-TEST_F(KelvorRunSerial, HangUpWhileAProgramRuns)
+// The box goes while the program waits in a loop for E1: the run does not take the
+// failed readings for inputs; it says where it lost the box, ends like the end of the
+// program with every motor command off, and kelvor-run exits with status 4.
+TEST_F(KelvorRunSerial, LostBoxEndsTheRun)
 {
+    struct Row {
+        const char* name;
+        const char* fault;  // the emulator command that loses the box
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"unplugged", "fault hangup\n", "abgerissen"},
+        {"power off", "power off\n", "antwortet nicht mehr"},
+    };
     const QString program = writeProgram("INIT COM1\r\n"
                                          "MOTOR 1 LINKS\r\n"
                                          "WIEDERHOLE SOLANGE\r\n"
@@ -122,19 +137,126 @@ TEST_F(KelvorRunSerial, HangUpWhileAProgramRuns)
                                          "BIS E 1\r\n"
                                          "MOTOR 1 AUS\r\n"
                                          "CLOSE\r\n");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Emulator box;
+        ASSERT_FALSE(box.path().isEmpty());
+        QProcess process;
+        start(process, {QStringLiteral("--events"), QStringLiteral("--port"), QStringLiteral("COM1=") + box.path(), program});
+        ASSERT_TRUE(process.waitForStarted(5000));
+        ASSERT_EQ(box.waitForLine(QStringLiteral("motor ")), QStringLiteral("motor 1 1"));
+        EXPECT_EQ(process.state(), QProcess::Running) << "the loop waits for E1";
+        box.send(row.fault);
+        const RunResult result = finish(process, 5000);
+        EXPECT_EQ(result.status, 4) << result.err.toStdString();
+        const QStringList out = result.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_GE(out.size(), 2);
+        EXPECT_TRUE(out[out.size() - 2].startsWith(QStringLiteral("# Verbindung zum Interface verloren in Zeile ")))
+            << result.out.toStdString();
+        EXPECT_EQ(out.last(), QStringLiteral("# Interpret Stopp"));
+        if (QString::fromUtf8(row.fault).startsWith(u"fault")) {
+            EXPECT_FALSE(result.out.contains(QStringLiteral("Ende der Schleife"))) << "E1 was never read as set";
+        }
+        const QStringList err = result.err.split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(err.contains(QStringLiteral("serial lost"))) << result.err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("lost"))) << result.err.toStdString();
+        EXPECT_LT(err.indexOf(QStringLiteral("serial lost")), err.indexOf(QStringLiteral("lost")));
+        EXPECT_TRUE(result.err.contains(QStringLiteral("kelvor-run: Verbindung zum Interface verloren: ")))
+            << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(row.reason))) << result.err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("close"))) << "the program's CLOSE never ran";
+        if (QString::fromUtf8(row.fault).startsWith(u"power")) {
+            // Two exchanges in a row without an answer lose the box.
+            EXPECT_EQ(err.filter(QStringLiteral("serial timeout")).size(), 2) << result.err.toStdString();
+        }
+    }
+}
+
+// Single broken answers are shown on the event lines and cost the run nothing: the
+// line is resynchronised and the next reading is right.
+TEST_F(KelvorRunSerial, BrokenAnswersAreSeenOnTheEventLines)
+{
+    const QString program = writeProgram("INIT COM1\r\n"
+                                         "WIEDERHOLE SOLANGE\r\n"
+                                         "DELAY 20\r\n"
+                                         "BIS E 1\r\n"
+                                         "CLOSE\r\n");
     Emulator box;
     ASSERT_FALSE(box.path().isEmpty());
     QProcess process;
     start(process, {QStringLiteral("--events"), QStringLiteral("--port"), QStringLiteral("COM1=") + box.path(), program});
     ASSERT_TRUE(process.waitForStarted(5000));
-    ASSERT_EQ(box.waitForLine(QStringLiteral("motor ")), QStringLiteral("motor 1 1"));
-    EXPECT_EQ(process.state(), QProcess::Running) << "the loop waits for E1";
-    box.send("fault hangup\n");
-    EXPECT_EQ(box.waitForLine(QStringLiteral("hangup")), QStringLiteral("hangup"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    box.send("fault noanswer\n");
+    ASSERT_TRUE(box.sync());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    box.send("fault garbage\n");
+    ASSERT_TRUE(box.sync());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    box.send("inputs 1\n");
     const RunResult result = finish(process, 5000);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
-    EXPECT_TRUE(result.out.contains(QStringLiteral("# Interpret Stopp"))) << result.out.toStdString();
-    EXPECT_TRUE(result.err.endsWith(QStringLiteral("clear\nclose\n"))) << result.err.toStdString();
+    const QStringList serial = result.err.split(u'\n').filter(QRegularExpression(QStringLiteral("^serial ")));
+    EXPECT_EQ(serial, (QStringList{"serial timeout", "serial resync", "serial surplus", "serial resync"}))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("# Interpret Stopp")));
+}
+
+// However kelvor-run ends, the last frame the box gets has every motor off: not only
+// after CLOSE, also at a normal end without it, a conversion error, SIGINT, SIGTERM,
+// SIGHUP (in a wait or in a loop that never waits) and a reader that stops reading.
+TEST_F(KelvorRunSerial, EveryEndLeavesTheMotorsOff)
+{
+    struct Row {
+        const char* name;
+        QByteArray program;
+        int signal;   // sent once motor 1 runs; 0: none
+        bool piped;   // standard output through "head -2"
+    };
+    const QByteArray waits = "INIT COM1\r\nMOTOR 1 LINKS\r\nMOTOR 3 RECHTS\r\nDELAY 100000\r\n";
+    const QByteArray busy = "INIT COM1\r\nMOTOR 1 LINKS\r\nWIEDERHOLE SOLANGE\r\nINC Z1\r\nBIS Z1 = 0\r\n";
+    const Row rows[] = {
+        {"normal end without CLOSE", "INIT COM1\r\nMOTOR 1 LINKS\r\nDELAY 50\r\n", 0, false},
+        {"conversion error", "INIT COM1\r\nMOTOR 1 LINKS\r\nDELAY 50\r\nSETZE Z1 = x\r\n", 0, false},
+        {"SIGINT in a wait", waits, SIGINT, false},
+        {"SIGTERM in a wait", waits, SIGTERM, false},
+        {"SIGHUP in a wait", waits, SIGHUP, false},
+        {"SIGTERM in a busy loop", busy, SIGTERM, false},
+        {"reader gone", "INIT COM1\r\nMOTOR 1 LINKS\r\nWIEDERHOLE SOLANGE\r\nQUATSCH\r\nDELAY 10\r\nBIS E 1\r\n", 0,
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString program = writeProgram(row.program);
+        Emulator box({QStringLiteral("--frames")});
+        ASSERT_FALSE(box.path().isEmpty());
+        const QStringList args = {QStringLiteral("--port"), QStringLiteral("COM1=") + box.path(), program};
+        QProcess process;
+        if (row.piped) {
+            QStringList quoted;
+            for (const QString& arg : QStringList{QStringLiteral(KELVOR_RUN_PATH)} + args)
+                quoted << u'\'' + arg + u'\'';
+            process.start(QStringLiteral("/bin/sh"),
+                          {QStringLiteral("-c"), quoted.join(u' ') + QStringLiteral(" | head -2")});
+            process.closeWriteChannel();
+        } else {
+            start(process, args);
+        }
+        ASSERT_TRUE(process.waitForStarted(5000));
+        ASSERT_EQ(box.waitForLine(QStringLiteral("motor ")), QStringLiteral("motor 1 1"));
+        if (row.signal != 0)
+            ::kill(pid_t(process.processId()), row.signal);
+        const RunResult result = finish(process, 5000);
+        EXPECT_NE(result.status, -1) << "kelvor-run did not end";
+        if (row.piped) {
+            EXPECT_EQ(result.out.count(u'\n'), 2) << result.out.toStdString();
+        }
+        ASSERT_TRUE(box.sync());
+        const QStringList frames = box.seen().filter(QRegularExpression(QStringLiteral("^frame ")));
+        ASSERT_FALSE(frames.isEmpty());
+        EXPECT_EQ(frames.last(), QStringLiteral("frame C1 00")) << frames.join(u'\n').toStdString();
+        EXPECT_FALSE(box.seen().contains(QStringLiteral("hangup")));
+    }
 }
 
 // A port this user may not open: kelvor-run says how to get access. Root may open
