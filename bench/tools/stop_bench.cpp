@@ -121,9 +121,9 @@ std::string writeProgram(const char* name, const char* text)
 
 int main()
 {
-    const std::string waiting = writeProgram("_wait.ffl", "INIT COM1\r\nMOTOR 1 LINKS\r\nDELAY 100000\r\n");
+    const std::string waiting = writeProgram("_wait.ffl", "INIT COM1\r\nMOTOR 1 LINKS\r\nDELAY 30000\r\n");
     const std::string busy =
-        writeProgram("_busy.ffl", "INIT COM1\r\nMOTOR 1 LINKS\r\nWIEDERHOLE SOLANGE\r\nINC Z1\r\nBIS Z1 = 0\r\n");
+        writeProgram("_busy.ffl", "INIT COM1\r\nMOTOR 1 LINKS\r\nWIEDERHOLE SOLANGE\r\nINC Z1 1\r\nBIS Z1= -1\r\n");
     std::printf("kelvor-run: signal to the frame with every motor off (box emulator, pseudo-terminal)\n");
     for (const auto& [name, program] : {std::pair{"in a DELAY", waiting}, std::pair{"in a loop that never waits", busy}}) {
         for (int signal : {SIGINT, SIGTERM, SIGHUP}) {

@@ -213,8 +213,8 @@ TEST_F(KelvorRunSerial, EveryEndLeavesTheMotorsOff)
         int signal;   // sent once motor 1 runs; 0: none
         bool piped;   // standard output through "head -2"
     };
-    const QByteArray waits = "INIT COM1\r\nMOTOR 1 LINKS\r\nMOTOR 3 RECHTS\r\nDELAY 100000\r\n";
-    const QByteArray busy = "INIT COM1\r\nMOTOR 1 LINKS\r\nWIEDERHOLE SOLANGE\r\nINC Z1\r\nBIS Z1 = 0\r\n";
+    const QByteArray waits = "INIT COM1\r\nMOTOR 1 LINKS\r\nMOTOR 3 RECHTS\r\nDELAY 30000\r\n";
+    const QByteArray busy = "INIT COM1\r\nMOTOR 1 LINKS\r\nWIEDERHOLE SOLANGE\r\nINC Z1 1\r\nBIS Z1= -1\r\n";
     const Row rows[] = {
         {"normal end without CLOSE", "INIT COM1\r\nMOTOR 1 LINKS\r\nDELAY 50\r\n", 0, false},
         {"conversion error", "INIT COM1\r\nMOTOR 1 LINKS\r\nDELAY 50\r\nSETZE Z1 = x\r\n", 0, false},
