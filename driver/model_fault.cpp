@@ -25,11 +25,11 @@ constexpr std::array kKinds = {
 
 }  // namespace
 
-std::optional<ModelFault> ModelFault::parse(const QString& spec, QString* error)
+std::optional<ModelFault> ModelFault::parse(const QString& written, QString* error)
 {
-    const qsizetype eq = spec.indexOf(u'=');
-    const QString where = spec.left(eq).trimmed().toUpper();
-    const QString what = eq < 0 ? QString() : spec.mid(eq + 1).trimmed().toLower();
+    const qsizetype eq = written.indexOf(u'=');
+    const QString where = written.left(eq).trimmed().toUpper();
+    const QString what = eq < 0 ? QString() : written.mid(eq + 1).trimmed().toLower();
     bool ok = false;
     const int port = where.mid(1).toInt(&ok);
     const bool input = where.startsWith(u'E') && ok && port >= 1 && port <= 8;
@@ -43,7 +43,7 @@ std::optional<ModelFault> ModelFault::parse(const QString& spec, QString* error)
     }
     *error = QStringLiteral("Fehler „%1“: erwartet En=offen, En=geschlossen, En=prellt, En=blind (n 1 bis 8) "
                             "oder Mn=blockiert, Mn=langsam (n 1 bis 4)")
-                 .arg(spec);
+                 .arg(written);
     return std::nullopt;
 }
 

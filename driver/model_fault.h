@@ -25,7 +25,7 @@ struct ModelFault {
 
     // Reads "E3=offen", "M1=blockiert" and so on (letter case does not matter). On a
     // fault returns nothing and sets [error].
-    static std::optional<ModelFault> parse(const QString& spec, QString* error);
+    static std::optional<ModelFault> parse(const QString& written, QString* error);
     // The form parse() reads.
     QString text() const;
     // German words for the window: "klemmt offen", …

@@ -183,10 +183,10 @@ TEST_F(SceneBox, TheSameCallsAtTheSameTimesGiveTheSameEvents)
 TEST(ModelFaults, ReadAndWriteTheCommandLineForm)
 {
     QString error;
-    for (const char* spec : {"E3=offen", "E8=geschlossen", "E1=prellt", "E5=blind", "M1=blockiert", "M4=langsam"}) {
-        const auto fault = ModelFault::parse(QString::fromLatin1(spec).toLower(), &error);
-        ASSERT_TRUE(fault) << spec;
-        EXPECT_EQ(fault->text(), QString::fromLatin1(spec));
+    for (const char* written : {"E3=offen", "E8=geschlossen", "E1=prellt", "E5=blind", "M1=blockiert", "M4=langsam"}) {
+        const auto fault = ModelFault::parse(QString::fromLatin1(written).toLower(), &error);
+        ASSERT_TRUE(fault) << written;
+        EXPECT_EQ(fault->text(), QString::fromLatin1(written));
     }
     for (const char* spec : {"E9=offen", "E0=offen", "M5=langsam", "M1=offen", "E1=blockiert", "E1", "=offen", ""})
         EXPECT_FALSE(ModelFault::parse(QString::fromLatin1(spec), &error)) << spec;
