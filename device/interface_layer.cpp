@@ -128,9 +128,16 @@ void InterfaceLayer::motor_setzen(uint8_t motor, uint8_t code)
 
 bool InterfaceLayer::eingang_gesetzt(uint8_t input)
 {
+    int32_t word = IfGetInputs();
+    // An open box that missed one answer is asked once more: a second miss in a row
+    // loses the box (which ends a running program), so a program never takes a single
+    // failed reading of a box in use for its inputs. A box that was never opened
+    // answers IF_ERROR as before, and its inputs test as set.
+    if (word == IF_ERROR && !m_boxLost && driver::driverOf(m_block).isOpen())
+        word = IfGetInputs();
     // Numbers beyond the mask table test as not set instead of reading past it.
     const uint32_t mask = input < EingangMaske.size() ? EingangMaske[input] : 0;
-    return (uint32_t(IfGetInputs()) & 0xFFu & mask) != 0;
+    return (uint32_t(word) & 0xFFu & mask) != 0;
 }
 
 void InterfaceLayer::lautsprecher(uint16_t divisor)

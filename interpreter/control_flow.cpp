@@ -11,13 +11,15 @@ void Interpreter::Impl::condition(const Decoded& code, uint8_t& index)
 {
     switch (code.op) {
     case Op::WennInput:
-        if (!layer.eingang_gesetzt(code.a))
+    case Op::WennNicht: {
+        const bool set = layer.eingang_gesetzt(code.a);
+        // A reading that lost the box ended the run: its value means nothing.
+        if (ending != EndReason::None)
+            return;
+        if (set != (code.op == Op::WennInput))
             block_ueberspringen(index);
         return;
-    case Op::WennNicht:
-        if (layer.eingang_gesetzt(code.a))
-            block_ueberspringen(index);
-        return;
+    }
     case Op::WennCounter:
         if (!detail::comparisonHolds(state.Zaehler[code.a], code.b, code.v))
             block_ueberspringen(index);
@@ -103,6 +105,9 @@ void Interpreter::Impl::loopEnd(const Decoded& code, uint8_t& index)
     default:
         return;
     }
+    // A reading that lost the box ended the run: nothing is closed or repeated on it.
+    if (ending != EndReason::None)
+        return;
     // Reading an input served events; a run started there may have closed every loop.
     if (!loopOpen()) {
         noOpenLoop(index);

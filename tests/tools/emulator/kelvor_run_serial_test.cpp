@@ -116,9 +116,10 @@ TEST_F(KelvorRunSerial, MotorAndInputProgramRunsAsOnTheSimulatedBox)
     EXPECT_EQ(box.motorLines(), expected);
 }
 
-// The box goes while the program waits in a loop for E1: the run does not take the
-// failed readings for inputs; it says where it lost the box, ends like the end of the
-// program with every motor command off, and kelvor-run exits with status 4.
+// The box goes while the program reads E1 in a loop without pause, so a reading of
+// the loop end is what meets the missing box: the run does not take the failed
+// reading for inputs; it says where it lost the box, ends like the end of the program
+// with every motor command off, and kelvor-run exits with status 4.
 TEST_F(KelvorRunSerial, LostBoxEndsTheRun)
 {
     struct Row {
@@ -133,7 +134,6 @@ TEST_F(KelvorRunSerial, LostBoxEndsTheRun)
     const QString program = writeProgram("INIT COM1\r\n"
                                          "MOTOR 1 LINKS\r\n"
                                          "WIEDERHOLE SOLANGE\r\n"
-                                         "DELAY 20\r\n"
                                          "BIS E 1\r\n"
                                          "MOTOR 1 AUS\r\n"
                                          "CLOSE\r\n");
@@ -154,9 +154,7 @@ TEST_F(KelvorRunSerial, LostBoxEndsTheRun)
         EXPECT_TRUE(out[out.size() - 2].startsWith(QStringLiteral("# Verbindung zum Interface verloren in Zeile ")))
             << result.out.toStdString();
         EXPECT_EQ(out.last(), QStringLiteral("# Interpret Stopp"));
-        if (QString::fromUtf8(row.fault).startsWith(u"fault")) {
-            EXPECT_FALSE(result.out.contains(QStringLiteral("Ende der Schleife"))) << "E1 was never read as set";
-        }
+        EXPECT_FALSE(result.out.contains(QStringLiteral("Ende der Schleife"))) << "E1 was never read as set";
         const QStringList err = result.err.split(u'\n', Qt::SkipEmptyParts);
         EXPECT_TRUE(err.contains(QStringLiteral("serial lost"))) << result.err.toStdString();
         EXPECT_TRUE(err.contains(QStringLiteral("lost"))) << result.err.toStdString();
