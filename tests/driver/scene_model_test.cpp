@@ -188,8 +188,8 @@ TEST(ModelFaults, ReadAndWriteTheCommandLineForm)
         ASSERT_TRUE(fault) << written;
         EXPECT_EQ(fault->text(), QString::fromLatin1(written));
     }
-    for (const char* spec : {"E9=offen", "E0=offen", "M5=langsam", "M1=offen", "E1=blockiert", "E1", "=offen", ""})
-        EXPECT_FALSE(ModelFault::parse(QString::fromLatin1(spec), &error)) << spec;
+    for (const char* written : {"E9=offen", "E0=offen", "M5=langsam", "M1=offen", "E1=blockiert", "E1", "=offen", ""})
+        EXPECT_FALSE(ModelFault::parse(QString::fromLatin1(written), &error)) << written;
 }
 
 TEST(SceneBoxWithoutModel, ReportsTheInputsAndAnalogValuesAsSet)

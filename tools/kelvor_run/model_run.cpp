@@ -113,12 +113,12 @@ bool installModel(const ModelOptions& options, driver::SimulatedBox& box, const 
     if (!description)
         return false;
     auto model = std::make_unique<driver::SceneModel>(*description);
-    for (const QString& spec : options.faults) {
+    for (const QString& fault : options.faults) {
         QString ignored;
-        model->addFault(*driver::ModelFault::parse(spec, &ignored));
+        model->addFault(*driver::ModelFault::parse(fault, &ignored));
     }
-    for (const QString& spec : options.presses) {
-        const Press p = *parsePress(spec);
+    for (const QString& press : options.presses) {
+        const Press p = *parsePress(press);
         model->addPress(p.input, p.from, p.to);
     }
     model->setEventListener([write](uint64_t ms, const QString& text) {

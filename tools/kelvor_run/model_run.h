@@ -20,7 +20,7 @@ namespace kelvor::runner {
 
 struct ModelOptions {
     QString model;                  // --model NAME|FILE; empty: no scene
-    QStringList faults;             // --fault SPEC, in order
+    QStringList faults;             // --fault En=… or Mn=…, in order
     QStringList presses;            // --press Ek@T[-U], in order
     std::optional<uint32_t> maxMs;  // --max-ms T
 };
