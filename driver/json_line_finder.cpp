@@ -99,12 +99,8 @@ private:
             blanks();
             if (raw == key)
                 return true;
-            value();
-            blanks();
-            if (at() != ',')
+            if (!skipItem())
                 return false;
-            ++m_pos;
-            blanks();
         }
         return false;
     }
@@ -118,14 +114,23 @@ private:
         for (int i = 0; m_pos < m_text.size() && at() != ']'; ++i) {
             if (i == index)
                 return true;
-            value();
-            blanks();
-            if (at() != ',')
+            if (!skipItem())
                 return false;
-            ++m_pos;
-            blanks();
         }
         return false;
+    }
+
+    // Steps over the value at the position and the comma after it; false when no
+    // further item follows in its object or array.
+    bool skipItem()
+    {
+        value();
+        blanks();
+        if (at() != ',')
+            return false;
+        ++m_pos;
+        blanks();
+        return true;
     }
 
     const QByteArray& m_text;
