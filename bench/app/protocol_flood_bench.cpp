@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How quickly the window reacts while a traced endless loop floods the protocol pane,
 // on the offscreen platform. A second thread posts mouse clicks on "N&OT aus", "alle
-// Motorn &aus" and "Abbr&uch" (and opens the "Programm" menu) as a user would, and the
-// figure is the time from the posted click to the button's handler: median and
-// maximum over the clicks, beside the same figures with nothing running. Also the
-// peak memory of the process.
+// Motorn &aus" and the "Programm" menu in the menu bar as a user would, and at last on
+// "Abbr&uch". The figure is the time from the posted click to the button's handler or
+// to the menu's opening: median and maximum over the clicks, beside the same figures
+// with nothing running. Also the peak memory of the process.
 // Run: cmake --build <dir> --target bench_protocol_flood
 
 #include "app/window/fischer_main.h"
@@ -47,22 +47,44 @@ double peakMb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-void postClick(QWidget* target)
+// Where a click on a widget goes, worked out in the main thread: a widget may only be
+// asked from its own thread, and the clicker runs in another.
+struct ClickTarget {
+    QWidget* widget = nullptr;
+    QPointF at;
+    QPointF global;
+};
+
+ClickTarget clickTarget(QWidget* widget, QRect area = {})
 {
-    const QPointF at = QPointF(target->rect().center());
-    const QPointF global = QPointF(target->mapToGlobal(target->rect().center()));
-    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                        Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                        Qt::NoButton, Qt::NoModifier));
+    const QPoint centre = (area.isValid() ? area : widget->rect()).center();
+    return {widget, QPointF(centre), QPointF(widget->mapToGlobal(centre))};
+}
+
+// Queues a click on [target] from any thread. The mouse events themselves are made in
+// the main thread when the queued call is served, as the platform's input would be:
+// made in another thread, they would change the mouse's state under the main thread.
+void postClick(const ClickTarget& target)
+{
+    QMetaObject::invokeMethod(
+        target.widget,
+        [target] {
+            QMouseEvent press(QEvent::MouseButtonPress, target.at, target.global, Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(target.widget, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, target.at, target.global, Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(target.widget, &release);
+        },
+        Qt::QueuedConnection);
 }
 
 // Posts clicks from another thread every [periodMs]; the last one on [last].
 class Clicker final : public QThread {
 public:
-    std::vector<QWidget*> targets;
-    QWidget* last = nullptr;
-    int clicks = 20;
+    std::vector<ClickTarget> targets;
+    ClickTarget last;
+    int clicks = 40;
     int periodMs = 150;
     std::vector<Steady::time_point> posted;
     std::atomic<int> done{0};
@@ -73,7 +95,7 @@ protected:
         for (int i = 0; i < clicks; ++i) {
             QThread::msleep(periodMs);
             posted.push_back(Steady::now());
-            postClick(i + 1 == clicks && last ? last : targets[size_t(i) % targets.size()]);
+            postClick(i + 1 == clicks && last.widget ? last : targets[size_t(i) % targets.size()]);
             while (done.load() <= i)
                 QThread::msleep(1);
         }
@@ -111,22 +133,31 @@ int main(int argc, char* argv[])
     auto* abbruch = window.findChild<QPushButton*>(QStringLiteral("BBreak"));
     auto* start = window.findChild<QPushButton*>(QStringLiteral("BStart"));
 
+    auto* menuBar = window.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+    auto* programm = window.findChild<QMenu*>(QStringLiteral("Programm1"));
+
     std::vector<Steady::time_point> handled;
     Clicker* current = nullptr;
-    for (QPushButton* button : {notAus, alleAus, abbruch}) {
-        QObject::connect(button, &QPushButton::clicked, [&] {
-            handled.push_back(Steady::now());
-            if (current)
-                ++current->done;
-        });
-    }
+    const auto reached = [&] {
+        handled.push_back(Steady::now());
+        if (current)
+            ++current->done;
+    };
+    for (QPushButton* button : {notAus, alleAus, abbruch})
+        QObject::connect(button, &QPushButton::clicked, reached);
+    QObject::connect(programm, &QMenu::aboutToShow, [&] {
+        reached();
+        QMetaObject::invokeMethod(programm, &QMenu::hide, Qt::QueuedConnection);
+    });
 
     const auto measure = [&](bool flood) {
         handled.clear();
         Clicker clicker;
         current = &clicker;
-        clicker.targets = {notAus, alleAus};
-        clicker.last = flood ? abbruch : nullptr;
+        clicker.targets = {clickTarget(notAus), clickTarget(alleAus),
+                           clickTarget(menuBar, menuBar->actionGeometry(programm->menuAction()))};
+        if (flood)
+            clicker.last = clickTarget(abbruch);
         clicker.start();
         if (flood) {
             // Traced (no INFOS line): every round writes protocol lines, until "Abbr&uch".
@@ -145,7 +176,7 @@ int main(int argc, char* argv[])
         return summarise(delays);
     };
 
-    std::printf("== Reaction of the buttons, posted click to handler ==\n");
+    std::printf("== Reaction of the buttons and the menu, posted click to handler ==\n");
     const Figures idle = measure(false);
     std::printf("nothing running:                  median %6.1f ms, max %6.1f ms\n", idle.median, idle.max);
     const Figures flood = measure(true);

@@ -135,6 +135,10 @@ TEST(ProtocolPaneTest, DropsTheOldestLinesButTheFirstWhenItGrowsTooLong)
     EXPECT_EQ(edit.document()->firstBlock().text(), "Kopf");
     EXPECT_EQ(edit.document()->findBlockByNumber(1).text(), "16");
     EXPECT_EQ(edit.document()->lastBlock().text(), "104");
+    QStringList kept{"Kopf"};
+    for (int i = 16; i <= 104; ++i)
+        kept << QString::number(i);
+    EXPECT_EQ(edit.toPlainText(), kept.join(u'\n'));
 }
 
 TEST(QtEscapeKeyTest, AnswersDownNowOrPressedSinceTheLastQuery)
