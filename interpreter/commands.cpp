@@ -38,8 +38,7 @@ void Interpreter::Impl::command(const Decoded& code, uint8_t index)
         return;
     case Op::Comment:
         if (!state.inSchleife) {
-            const QString text = lines[index].text;  // the text as the line was read
-            append(text, index);
+            append(source.line(index), index);
         }
         return;
     case Op::ShowValue:
@@ -59,9 +58,8 @@ void Interpreter::Impl::command(const Decoded& code, uint8_t index)
         layer.motor_setzen(code.a, code.b);
         return;
     case Op::Init: {
-        // A copy: the box of a failed opening serves events, and a run started there may
-        // decode this line anew.
-        const QString port = lines[index].arg;
+        // Taken before the box of a failed opening serves events.
+        const QString port = argOf(index);
         host.init(port);
         return;
     }

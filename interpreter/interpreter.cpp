@@ -84,9 +84,16 @@ void Interpreter::watchLine(uint8_t index, bool watched)
 
 void Interpreter::Impl::decode(LineSlot& s, uint8_t index, uint64_t stamp)
 {
-    s.text = source.line(index);
-    s.code = detail::decodeLine(s.text, &s.arg);
+    QString arg;
+    s.code = detail::decodeLine(source.line(index), &arg);
     s.stamp = stamp;
+}
+
+QString Interpreter::Impl::argOf(uint8_t index)
+{
+    QString arg;
+    detail::decodeLine(source.line(index), &arg);
+    return arg;
 }
 
 int Interpreter::Impl::lineCount()
@@ -97,7 +104,7 @@ int Interpreter::Impl::lineCount()
 
 void Interpreter::Impl::raise(uint8_t index)
 {
-    throw ConversionError(lines[index].arg);
+    throw ConversionError(argOf(index));
 }
 
 void Interpreter::Impl::counterMessage(uint8_t index)

@@ -30,13 +30,14 @@ inline bool comparisonHolds(int32_t counter, uint8_t comparison, int32_t value)
 }
 }  // namespace detail
 
-// A decoded line and the texts it may still need, valid while the program source's
-// revision is the one it was decoded at.
+// A decoded line, valid while the program source's revision is the one it was decoded
+// at. The line's texts are not kept: the few commands that need one (a comment's echo,
+// a port, the text of a failed conversion) take it from the source again before any
+// event is served, so at the revision the slot was decoded at. 255 lines of 64 kB would
+// otherwise be held twice, the second time in UTF-16.
 struct LineSlot {
     uint64_t stamp = 0;  // revision + 1 at decoding; 0: never decoded
     detail::Decoded code;
-    QString text;  // the line as fetched (echoed by a comment)
-    QString arg;   // see decodeLine()
 };
 
 // Everything that every run, nested ones included, shares. What belongs to one run
@@ -104,6 +105,9 @@ struct Interpreter::Impl {
         return s;
     }
     void decode(LineSlot& s, uint8_t index, uint64_t stamp);
+    // The port text or the text of the failed conversion of line [index], decoded anew
+    // (see decodeLine()); only while its slot is current.
+    QString argOf(uint8_t index);
     // The line count now; a negative count reads as 0.
     int lineCount();
     void pollEvents();

@@ -33,7 +33,7 @@ enum class Op : uint8_t {
     DelayCounter,       // a: counter 1–9
     Delay,              // v: 1–99999 ms
     Motor,              // a: motor 1–4, b: code 0–2
-    Init,               // the port text is kept in LineSlot::arg
+    Init,               // decodeLine() gives the port text as its arg
     Terminator,         // ";"
     WennInput,          // a: input 1–8; the block runs when it is set
     WennNicht,          // a: input 1–8; the block runs when it is not set

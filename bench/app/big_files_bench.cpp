@@ -39,11 +39,12 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A file of [lines] lines that add up to just under the size limit.
-QByteArray makeFile(qsizetype lines)
+// A file of [lines] lines that add up to just under the size limit; each line begins
+// with [start].
+QByteArray makeFile(qsizetype lines, const char* start = "")
 {
     const qsizetype lineSize = (kMaxProgramFileSize - 2 * lines) / lines;
-    QByteArray line;
+    QByteArray line(start);
     // Words, so that the editor may wrap long lines between them.
     while (line.size() < lineSize)
         line.append("MOTOR 1 LINKS ");
@@ -117,6 +118,8 @@ int main(int argc, char* argv[])
     };
     writeFile(big, makeFile(255));
     runnerPeak(KELVOR_RUN_BINARY, big, "a 16 MB file of 255 long lines");
+    writeFile(big, makeFile(255, "# "));
+    runnerPeak(KELVOR_RUN_BINARY, big, "255 long comments (each one echoed)");
     writeFile(big, makeFile(kMaxProgramFileSize / 29));
     runnerPeak(KELVOR_RUN_BINARY, big, "a 16 MB file of short lines");
     {
