@@ -137,6 +137,37 @@ private:
     qreal m_advance[256];
 };
 
+// Lays a line out as the pane's document layout lays out a block of plain text: the
+// document's font and text options, every row [width] wide. The rows are the same as the
+// pane's, at a fraction of the cost: the pane's own layout of a block would also resize
+// the document and move the scroll bars, once per block.
+class RowBreaker {
+public:
+    RowBreaker(const QTextDocument& document, qreal width)
+        : m_layout(QString(), document.defaultFont(), document.documentLayout()->paintDevice())
+        , m_width(width)
+    {
+        m_layout.setTextOption(document.defaultTextOption());
+    }
+
+    // Appends the rows of [text] to [rows].
+    void appendRows(const QString& text, QStringList& rows)
+    {
+        m_layout.setText(text);
+        m_layout.beginLayout();
+        for (QTextLine row = m_layout.createLine(); row.isValid(); row = m_layout.createLine()) {
+            row.setLineWidth(m_width);
+            rows.append(fromPaneText(text.mid(row.textStart(), row.textLength())));
+        }
+        m_layout.endLayout();
+        m_layout.clearLayout();
+    }
+
+private:
+    QTextLayout m_layout;
+    qreal m_width;
+};
+
 }  // namespace
 
 void EditorSource::rebuild(bool all)
@@ -148,8 +179,10 @@ void EditorSource::rebuild(bool all)
     const QTextBlock last = document->lastBlock();
     // The empty line after a final line break is no program line.
     const int typedLines = document->blockCount() - (last.text().isEmpty() ? 1 : 0);
-    // Known once the first line has been laid out: the width its rows were given.
+    // Known once the first line has been laid out by the pane: the width its rows were
+    // given.
     std::optional<FitCheck> fit;
+    std::optional<RowBreaker> breaker;
     int number = 0;
     for (QTextBlock block = document->begin(); block.isValid() && number < typedLines;
          block = block.next(), ++number) {
@@ -166,16 +199,24 @@ void EditorSource::rebuild(bool all)
             m_lines.append(text);
             continue;
         }
+        // The rows the pane has laid out already, else rows of the same width.
+        QTextLayout* textLayout = block.layout();
+        const bool laidOut = textLayout && textLayout->lineCount() > 0;
+        if (breaker && !laidOut) {
+            breaker->appendRows(text, m_lines);
+            continue;
+        }
         // Lays the block out at the pane's width unless the pane already has. A layout
         // made only for this is dropped again: a long text would otherwise keep one for
         // every line.
-        QTextLayout* textLayout = block.layout();
-        const bool laidOut = textLayout && textLayout->lineCount() > 0;
         if (layout)
             layout->blockBoundingRect(block);
         const int rows = textLayout ? textLayout->lineCount() : 0;
-        if (!fit && rows > 0)
-            fit.emplace(document->defaultFont(), textLayout->lineAt(0).width());
+        if (!fit && rows > 0) {
+            const qreal width = textLayout->lineAt(0).width();
+            fit.emplace(document->defaultFont(), width);
+            breaker.emplace(*document, width);
+        }
         if (rows <= 1) {
             m_lines.append(fromPaneText(text));
         } else {

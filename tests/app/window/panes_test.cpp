@@ -59,6 +59,45 @@ TEST_F(WindowTest, LongLinesWrapIntoSeveralProgramLines)
     EXPECT_GT(window->program().lineCount(), before);
 }
 
+TEST_F(WindowTest, ProgramLinesAreTheRowsThePaneDisplays)
+{
+    // Lines of every kind that wraps differently: words, blanks at the break, long words
+    // of wide and of narrow letters, tabs, hyphens, umlauts, wide and combining characters, a line feed symbol.
+    const QStringList kinds{
+        QStringLiteral("WIEDERHOLE SOLANGE E1 NICHT GESETZT UND NOCH VIEL MEHR WORTE HIER"),
+        QStringLiteral("MOTOR 1 LINKS          MOTOR 2 RECHTS          MOTOR 3 AUS        x"),
+        QString(90, u'w'),
+        QString(150, u'i'),
+        QStringLiteral("\tDELAY\t1000\t\tBEEP\tWENN E1 GESETZT DANN MOTOR 1 LINKS ; und weiter"),
+        QStringLiteral("Zähler-Überlauf-Prüfung-mit-Bindestrichen-die-lang-genug-sind-zum-Umbrechen"),
+        QStringLiteral("# Kommentar: 日本語のテキストと混ざった Zeile, die umbricht und umbricht"),
+        QStringLiteral("Ae\u0308o\u0308u\u0308 kombinierte Zeichen ") + QString(30, u'e') + QStringLiteral("\u0301 Ende"),
+        QStringLiteral("A") + QChar(kLineFeedSymbol) + QStringLiteral("B mit einem Zeilenvorschub darin und Text dahinter"),
+        QStringLiteral("BEEP"),
+    };
+    QStringList typed;
+    for (const QString& kind : kinds) {
+        for (int length = 30; length <= 150; length += 8)
+            typed << kind.repeated(3).left(length);
+    }
+    makeWindow();
+    setProgram(typed.join(u'\n'));
+    // Before the pane lays out every line below.
+    const QStringList lines = window->program().lines();
+    auto* editor = find<QPlainTextEdit>("MemoEingabe");
+    QStringList shown;
+    auto* layout = editor->document()->documentLayout();
+    for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next()) {
+        layout->blockBoundingRect(block);
+        for (int r = 0; r < block.layout()->lineCount(); ++r) {
+            const QTextLine row = block.layout()->lineAt(r);
+            shown << fromPaneText(block.text().mid(row.textStart(), row.textLength()));
+        }
+    }
+    ASSERT_GT(shown.size(), typed.size());
+    EXPECT_EQ(lines, shown);
+}
+
 TEST_F(WindowTest, TextFarTooLongToRunIsLaidOutOnlyWhenAllLinesAreNeeded)
 {
     makeWindow();
