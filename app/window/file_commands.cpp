@@ -8,6 +8,7 @@
 #include "app/window/fischer_main.h"
 
 #include <QtCore/QFileInfo>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QPlainTextEdit>
@@ -23,6 +24,16 @@ QString replaceQuestion(const QString& name)
 {
     return QStringLiteral("Die Datei \"%1\" gibt es schon.\nSoll sie ersetzt werden?").arg(name);
 }
+
+// The busy cursor while a file is read into the editor or written from it: a file of
+// many megabytes holds the window for a few seconds. It goes before an error is shown.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 }  // namespace
 
@@ -97,7 +108,10 @@ void FileCommands::loadPath(const QString& path)
 {
     // The whole file is read before the editor is touched, so a failure keeps the
     // program that was there.
-    replaceText(readProgramFile(path));
+    {
+        const BusyCursor busy;
+        replaceText(readProgramFile(path));
+    }
     markUnedited();
     m_saveDialogName = QFileInfo(path).absoluteFilePath();
 }
@@ -118,7 +132,10 @@ bool FileCommands::save()
             start = chosen;
             continue;
         }
-        writeProgramFile(name, m_program.lines());
+        {
+            const BusyCursor busy;
+            writeProgramFile(name, m_program.lines());
+        }
         m_saveDialogName = name;
         markUnedited();
         return true;

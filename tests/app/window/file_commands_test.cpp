@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
 
 namespace kelvor::test {
 namespace {
@@ -135,6 +136,8 @@ TEST_F(FileCommandsTest, FailedLoadKeepsTheProgramInTheEditor)
     click("BLaden");
     expectErrorBox("Ungültiger Dateiname.");
     EXPECT_EQ(editorText(), "MOTOR 1 LINKS\n");
+    // The busy cursor of the reading is gone.
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // The window goes on after the box.
     click("BBreak");
@@ -212,6 +215,7 @@ TEST_F(FileCommandsTest, FailedSaveShowsTheErrorBox)
     files.saveAnswers = {path("kein/ordner.ffl")};
     click("BSpeichern");
     expectErrorBox("Ungültiger Dateiname.");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(FileCommandsTest, FileFromTheCommandLineIsLoadedAsGiven)
