@@ -183,6 +183,11 @@ void EditorSource::rebuild(bool all)
     // given.
     std::optional<FitCheck> fit;
     std::optional<RowBreaker> breaker;
+    // For all lines, their texts come from one copy of the document's text, where the
+    // blocks follow each other with one separator between: asking each block for its
+    // own text looks it up in the document again (1.2 s for a million lines).
+    const QString raw = all ? document->toRawText() : QString();
+    qsizetype offset = 0;
     int number = 0;
     for (QTextBlock block = document->begin(); block.isValid() && number < typedLines;
          block = block.next(), ++number) {
@@ -190,7 +195,8 @@ void EditorSource::rebuild(bool all)
             m_uncounted = typedLines - number;
             break;
         }
-        const QString text = block.text();
+        const QString text = all ? raw.mid(offset, block.length() - 1) : block.text();
+        offset += block.length();
         if (text.isEmpty()) {
             m_lines.append(QString());
             continue;

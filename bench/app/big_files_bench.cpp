@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Figures for program files at the size limit, measured on the offscreen platform:
 //   - "Laden" and "Speichern" of a 16 MB file in the window (read, decode, put into the
-//     editor; take the displayed lines, encode, write), once with short lines and once
-//     with 255 long lines;
+//     editor; take the displayed lines, encode, write): lines as programs have them,
+//     short lines that the editor wraps, and 255 long lines;
 //   - the peak memory (maximum resident set) of kelvor-run on a 16 MB file and on a
 //     1 GB file, which it refuses.
 // Run: cmake --build <dir> --target bench_big_files
@@ -140,6 +140,7 @@ int main(int argc, char* argv[])
         std::printf("the window was not shown\n");
 
     std::printf("\n== 16 MB program files in the window ==\n");
+    loadAndSave(window, dir.path(), "program lines (13 bytes)", kMaxProgramFileSize / 15);
     loadAndSave(window, dir.path(), "short lines (27 bytes)", kMaxProgramFileSize / 29);
     loadAndSave(window, dir.path(), "255 long lines (66 kB)", 255);
     return 0;

@@ -62,7 +62,8 @@ TEST_F(WindowTest, LongLinesWrapIntoSeveralProgramLines)
 TEST_F(WindowTest, ProgramLinesAreTheRowsThePaneDisplays)
 {
     // Lines of every kind that wraps differently: words, blanks at the break, long words
-    // of wide and of narrow letters, tabs, hyphens, umlauts, wide and combining characters, a line feed symbol.
+    // of wide and of narrow letters, tabs, hyphens, umlauts, wide and combining
+    // characters, a line feed symbol, no-break spaces.
     const QStringList kinds{
         QStringLiteral("WIEDERHOLE SOLANGE E1 NICHT GESETZT UND NOCH VIEL MEHR WORTE HIER"),
         QStringLiteral("MOTOR 1 LINKS          MOTOR 2 RECHTS          MOTOR 3 AUS        x"),
@@ -73,6 +74,7 @@ TEST_F(WindowTest, ProgramLinesAreTheRowsThePaneDisplays)
         QStringLiteral("# Kommentar: 日本語のテキストと混ざった Zeile, die umbricht und umbricht"),
         QStringLiteral("Ae\u0308o\u0308u\u0308 kombinierte Zeichen ") + QString(30, u'e') + QStringLiteral("\u0301 Ende"),
         QStringLiteral("A") + QChar(kLineFeedSymbol) + QStringLiteral("B mit einem Zeilenvorschub darin und Text dahinter"),
+        QStringLiteral("MOTOR\u00A01\u00A0LINKS mit\u00A0geschützten\u00A0Leerzeichen\u00A0und\u00A0mehr"),
         QStringLiteral("BEEP"),
     };
     QStringList typed;
