@@ -6,6 +6,7 @@
 #include "app/window/dialogs.h"
 #include "app/window/editor_source.h"
 #include "app/window/fischer_main.h"
+#include "app/window/program_editor.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
@@ -37,7 +38,7 @@ public:
 
 }  // namespace
 
-FileCommands::FileCommands(QWidget& window, QPlainTextEdit& editor, EditorSource& program, MessageBoxes& boxes,
+FileCommands::FileCommands(QWidget& window, ProgramEditor& editor, EditorSource& program, MessageBoxes& boxes,
                            FileDialogs& files, std::function<void(const QString&)> showError)
     : m_window(window)
     , m_editor(editor)
@@ -144,6 +145,8 @@ bool FileCommands::save()
 
 void FileCommands::replaceText(const QStringList& lines)
 {
+    // The text ends with a line break: one more, empty, line.
+    m_editor.expectLines(int(lines.size()) + 1);
     m_program.setLines(lines);
 }
 

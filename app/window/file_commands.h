@@ -7,12 +7,12 @@
 
 #include <functional>
 
-class QPlainTextEdit;
 class QWidget;
 
 namespace kelvor {
 
 class EditorSource;
+class ProgramEditor;
 class FileDialogs;
 class MessageBoxes;
 
@@ -27,7 +27,7 @@ class FileCommands {
 public:
     // [window] is the parent of the boxes and dialogs; [showError] shows a failure in
     // the error box. All of them must outlive the commands.
-    FileCommands(QWidget& window, QPlainTextEdit& editor, EditorSource& program, MessageBoxes& boxes,
+    FileCommands(QWidget& window, ProgramEditor& editor, EditorSource& program, MessageBoxes& boxes,
                  FileDialogs& files, std::function<void(const QString&)> showError);
 
     // The folder the first open dialog shows (the example programs); empty: the
@@ -67,7 +67,7 @@ private:
     void replaceText(const QStringList& lines);
 
     QWidget& m_window;
-    QPlainTextEdit& m_editor;
+    ProgramEditor& m_editor;
     EditorSource& m_program;
     MessageBoxes& m_boxes;
     FileDialogs& m_files;

@@ -103,6 +103,8 @@ ProgramEditor::ProgramEditor(QWidget* parent)
             m_gutter->update(0, rect.y(), m_gutter->width(), rect.height());
     });
     connect(document(), &QTextDocument::contentsChange, this, [this] {
+        // The expected text is in (the line count follows it from now on), or another.
+        m_expectedLines = 0;
         // Marks and the current line name program lines; they stay where they are
         // until the next check or step, but their rows may have moved.
         updateSelections();
@@ -208,12 +210,21 @@ int ProgramEditor::gutterWidth() const
 void ProgramEditor::updateGutterWidth()
 {
     const QTextBlock last = document()->lastBlock();
-    const int lines = last.firstLineNumber() + rowsOf(last);
+    setGutterDigits(std::max(last.firstLineNumber() + rowsOf(last), m_expectedLines));
+}
+
+void ProgramEditor::expectLines(int count)
+{
+    m_expectedLines = count;
+    updateGutterWidth();
+}
+
+void ProgramEditor::setGutterDigits(int lines)
+{
     int digits = 3;
     for (int n = lines; n >= 1000; n /= 10)
         ++digits;
-    if (digits != m_digits)
-        m_digits = digits;
+    m_digits = digits;
     if (viewportMargins().left() != gutterWidth())
         setViewportMargins(gutterWidth(), 0, 0, 0);
     m_gutter->setVisible(m_numbers);

@@ -33,6 +33,10 @@ public:
 
     void setLineNumbersVisible(bool visible);
     bool lineNumbersVisible() const { return m_numbers; }
+    // Widens the gutter for a text of [count] lines that is about to replace the
+    // editor's. Widened once the text is in, the narrower pane would drop the layout of
+    // every one of its lines (a million lines: over a second).
+    void expectLines(int count);
 
     // The program line at [position] of the text, and the other way round: the
     // position of the first character of program line [line] (-1 when there is none).
@@ -76,6 +80,8 @@ private:
 
     int gutterWidth() const;
     void updateGutterWidth();
+    // Gives the gutter room for the indices of [lines] program lines.
+    void setGutterDigits(int lines);
     void paintGutter(QPaintEvent* event);
     void gutterClicked(int y);
     bool gutterToolTip(QHelpEvent* event);
@@ -89,6 +95,7 @@ private:
     Gutter* m_gutter;
     bool m_numbers = true;
     int m_digits = 3;
+    int m_expectedLines = 0;  // see expectLines(); 0 once the text changed
     std::vector<Mark> m_marks;
     int m_current = -1;
     int m_flashLine = -1;

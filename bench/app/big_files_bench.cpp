@@ -64,10 +64,11 @@ void loadAndSave(TFischerMain& window, const QString& dir, const char* what, qsi
         file.open(QIODevice::WriteOnly);
         file.write(makeFile(lines));
     }
+    const Clock::time_point read = Clock::now();
+    readProgramFile(path);
+    const double readMs = msSince(read);
     const Clock::time_point load = Clock::now();
-    const QStringList read = readProgramFile(path);
-    const double readMs = msSince(load);
-    window.program().setLines(read);
+    window.loadFile(path);
     const double loadMs = msSince(load);
 
     const Clock::time_point save = Clock::now();

@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 
 #include "app/window/editor_source.h"
+#include "app/window/file_commands.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -216,6 +217,20 @@ TEST_F(FileCommandsTest, FailedSaveShowsTheErrorBox)
     click("BSpeichern");
     expectErrorBox("Ungültiger Dateiname.");
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(FileCommandsTest, LineNumbersGetRoomForTheLinesOfTheLoadedFile)
+{
+    auto* gutter = find<QPlainTextEdit>("MemoEingabe")->findChild<QWidget*>("Zeilennummern");
+    writeBytes("kurz.ffl", "BEEP\r\n");
+    writeBytes("lang.ffl", QByteArray("BEEP\r\n").repeated(12000));
+    window->loadFile(path("kurz.ffl"));
+    const int narrow = gutter->width();
+    window->loadFile(path("lang.ffl"));
+    EXPECT_GT(gutter->width(), narrow);
+    // The room made for the long file goes with it.
+    ASSERT_TRUE(window->files().clearEditor());
+    EXPECT_EQ(gutter->width(), narrow);
 }
 
 TEST_F(FileCommandsTest, FileFromTheCommandLineIsLoadedAsGiven)
