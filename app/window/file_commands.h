@@ -12,9 +12,9 @@ class QWidget;
 namespace kelvor {
 
 class EditorSource;
-class ProgramEditor;
 class FileDialogs;
 class MessageBoxes;
+class ProgramEditor;
 
 // Neu, Laden and Speichern on the editor, and the question about edits that were not
 // saved.
