@@ -205,16 +205,16 @@ void EditorSource::rebuild(bool all)
             m_lines.append(text);
             continue;
         }
-        // The rows the pane has laid out already, else rows of the same width.
-        QTextLayout* textLayout = block.layout();
-        const bool laidOut = textLayout && textLayout->lineCount() > 0;
-        if (breaker && !laidOut) {
+        // Rows of the width the pane gives them. The block's own layout is not asked
+        // for: Qt makes one for every block asked and keeps it.
+        if (breaker) {
             breaker->appendRows(text, m_lines);
             continue;
         }
-        // Lays the block out at the pane's width unless the pane already has. A layout
-        // made only for this is dropped again: a long text would otherwise keep one for
-        // every line.
+        // The first line to wrap: laid out at the pane's width unless the pane already
+        // has. A layout made only for this is dropped again.
+        QTextLayout* textLayout = block.layout();
+        const bool laidOut = textLayout && textLayout->lineCount() > 0;
         if (layout)
             layout->blockBoundingRect(block);
         const int rows = textLayout ? textLayout->lineCount() : 0;
