@@ -205,34 +205,27 @@ void EditorSource::rebuild(bool all)
             m_lines.append(text);
             continue;
         }
-        // Rows of the width the pane gives them. The block's own layout is not asked
-        // for: Qt makes one for every block asked and keeps it.
-        if (breaker) {
-            breaker->appendRows(text, m_lines);
-            continue;
-        }
-        // The first line to wrap: laid out at the pane's width unless the pane already
-        // has. A layout made only for this is dropped again.
-        QTextLayout* textLayout = block.layout();
-        const bool laidOut = textLayout && textLayout->lineCount() > 0;
-        if (layout)
-            layout->blockBoundingRect(block);
-        const int rows = textLayout ? textLayout->lineCount() : 0;
-        if (!fit && rows > 0) {
-            const qreal width = textLayout->lineAt(0).width();
-            fit.emplace(document->defaultFont(), width);
-            breaker.emplace(*document, width);
-        }
-        if (rows <= 1) {
-            m_lines.append(fromPaneText(text));
-        } else {
-            for (int r = 0; r < rows; ++r) {
-                const QTextLine row = textLayout->lineAt(r);
-                m_lines.append(fromPaneText(text.mid(row.textStart(), row.textLength())));
+        // The first line that may wrap tells the width the pane lays rows out at: the
+        // pane lays it out unless it already has (a layout made only for this is dropped
+        // again). Every such line is then broken into rows of that width without the
+        // block's own layout, which Qt would make for every block asked and keep.
+        if (!breaker) {
+            QTextLayout* textLayout = block.layout();
+            const bool laidOut = textLayout->lineCount() > 0;
+            if (layout)
+                layout->blockBoundingRect(block);
+            if (textLayout->lineCount() > 0) {
+                const qreal width = textLayout->lineAt(0).width();
+                fit.emplace(document->defaultFont(), width);
+                breaker.emplace(*document, width);
             }
+            if (!laidOut)
+                textLayout->clearLayout();
         }
-        if (!laidOut && textLayout)
-            textLayout->clearLayout();
+        if (breaker)
+            breaker->appendRows(text, m_lines);
+        else
+            m_lines.append(fromPaneText(text));
     }
     m_valid = true;
 }
