@@ -8,41 +8,13 @@
 #include "app/window/file_commands.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 
 namespace kelvor::test {
 namespace {
 
-class FileCommandsTest : public WindowTest {
+class FileCommandsTest : public FileWindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        ASSERT_TRUE(m_dir.isValid());
-        makeWindow();
-    }
-
-    QString path(const QString& name) const { return m_dir.filePath(name); }
-
-    QByteArray bytes(const QString& name) const
-    {
-        QFile file(path(name));
-        if (!file.open(QIODevice::ReadOnly))
-            return "<missing>";
-        return file.readAll();
-    }
-
-    void writeBytes(const QString& name, const QByteArray& content) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QString editorText() { return find<QPlainTextEdit>("MemoEingabe")->toPlainText(); }
-
     void expectErrorBox(const QString& text)
     {
         ASSERT_EQ(boxes.shown.size(), 1u);
@@ -51,9 +23,6 @@ protected:
         EXPECT_EQ(boxes.shown[0].text, text);
         boxes.shown.clear();
     }
-
-private:
-    QTemporaryDir m_dir;
 };
 
 TEST_F(FileCommandsTest, SaveNewAndLoadGiveTheProgramBackByteForByte)

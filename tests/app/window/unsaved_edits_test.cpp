@@ -8,50 +8,22 @@
 
 #include "app/window/file_commands.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QMenuBar>
 
 namespace kelvor::test {
 namespace {
 
-class UnsavedEditsTest : public WindowTest {
+class UnsavedEditsTest : public FileWindowTest {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        ASSERT_TRUE(m_dir.isValid());
-        makeWindow();
+        FileWindowTest::SetUp();
         QObject::connect(window.get(), &TFischerMain::closed, [this] { ++closes; });
     }
-
-    QString path(const QString& name) const { return m_dir.filePath(name); }
-    QString folder() const { return m_dir.path(); }
-
-    QByteArray bytes(const QString& name) const
-    {
-        QFile file(path(name));
-        if (!file.open(QIODevice::ReadOnly))
-            return "<missing>";
-        return file.readAll();
-    }
-
-    void writeBytes(const QString& name, const QByteArray& content) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QPlainTextEdit* editor() { return find<QPlainTextEdit>("MemoEingabe"); }
-    QString editorText() { return editor()->toPlainText(); }
 
     void trigger(const char* action) { window->findChild<QAction*>(QLatin1String(action))->trigger(); }
 
     int closes = 0;
-
-private:
-    QTemporaryDir m_dir;
 };
 
 TEST_F(UnsavedEditsTest, AnUneditedTextIsNeverAskedAbout)

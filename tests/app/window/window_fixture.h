@@ -13,6 +13,8 @@
 #include "driver/driver.h"
 #include "driver/simulated_box.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -240,6 +242,42 @@ protected:
 
 private:
     std::unique_ptr<QTimer> m_safety;
+};
+
+// A window made at the start, with a scratch folder for program files.
+class FileWindowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        makeWindow();
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString folder() const { return m_dir.path(); }
+
+    // The file's bytes, or "<missing>".
+    QByteArray bytes(const QString& name) const
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return "<missing>";
+        return file.readAll();
+    }
+
+    void writeBytes(const QString& name, const QByteArray& content) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QPlainTextEdit* editor() { return find<QPlainTextEdit>("MemoEingabe"); }
+    QString editorText() { return editor()->toPlainText(); }
+
+private:
+    QTemporaryDir m_dir;
 };
 
 }  // namespace kelvor::test
