@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QtCore/QString>
+
 #include <chrono>
 #include <cstdint>
+#include <memory>
 
 namespace kelvor::driver {
 
@@ -53,6 +56,17 @@ public:
     // close first.
     virtual LossCause lossCause() const { return LossCause::None; }
     bool lost() const { return lossCause() != LossCause::None; }
+};
+
+// A box that lives in this process, such as the simulated interface: the target of
+// the ports that lead to "SIM". Whoever starts the process hands it to the driver,
+// which knows nothing else of it.
+class BoxSource {
+public:
+    virtual ~BoxSource() = default;
+    // A new connection to the box; nullptr with [error] set for people when there can
+    // be none now (one is open already).
+    virtual std::unique_ptr<Box> open(QString* error) = 0;
 };
 
 // Milliseconds of the steady clock: the clock a box times its motor frames by unless

@@ -2,80 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "driver.h"
 
-#include "simulated_box.h"
+#include "serial_box.h"
 
 #include <grp.h>
 #include <sys/stat.h>
 
 namespace kelvor::driver {
-
-namespace {
-
-// The simulated box seen through the Box interface.
-class SimulatedConnection final : public Box {
-public:
-    explicit SimulatedConnection(SimulatedBox& box)
-        : m_box(box)
-    {
-    }
-    void close() override { m_box.disconnect(); }
-    int32_t inputs() override { return m_box.readInputs(); }
-    int32_t analog(int32_t channel) override { return m_box.readAnalog(channel); }
-    void setMotor(int32_t motor, int32_t code) override { m_box.writeMotor(motor, code); }
-    void clearMotors() override { m_box.writeAllOff(); }
-
-private:
-    SimulatedBox& m_box;
-};
-
-}  // namespace
-
-PortMap::PortMap()
-{
-    for (int n = 1; n <= 4; ++n)
-        m_names.insert(QStringLiteral("COM%1").arg(n), PortTarget::device(QStringLiteral("/dev/ttyS%1").arg(n - 1)));
-}
-
-void PortMap::map(const QString& name, PortTarget target)
-{
-    m_names.insert(name.toUpper(), std::move(target));
-}
-
-void PortMap::simulateAll()
-{
-    for (int n = 1; n <= 4; ++n)
-        map(QStringLiteral("COM%1").arg(n), PortTarget::simulated());
-}
-
-bool PortMap::parseMapping(const QString& mapping)
-{
-    const qsizetype eq = mapping.indexOf(u'=');
-    if (eq <= 0 || eq == mapping.size() - 1)
-        return false;
-    const QString name = mapping.left(eq).trimmed();
-    const QString target = mapping.mid(eq + 1).trimmed();
-    if (name.isEmpty() || target.isEmpty())
-        return false;
-    map(name, target.compare(u"SIM", Qt::CaseInsensitive) == 0 ? PortTarget::simulated() : PortTarget::device(target));
-    return true;
-}
-
-std::optional<PortTarget> PortMap::resolve(const QString& portName) const
-{
-    if (portName.compare(u"SIM", Qt::CaseInsensitive) == 0)
-        return PortTarget::simulated();
-    const auto it = m_names.constFind(portName.toUpper());
-    if (it != m_names.constEnd())
-        return *it;
-    if (portName.startsWith(u'/'))
-        return PortTarget::device(portName);
-    return std::nullopt;
-}
-
-Driver::Driver(SimulatedBox& simulated)
-    : m_simulated(simulated)
-{
-}
 
 Driver::~Driver()
 {
@@ -97,14 +29,19 @@ int32_t Driver::openInterface(const char* port)
     if (!target)
         return fail(OpenFailure::UnknownPort, QStringLiteral("Unbekannter Anschluss „%1“.").arg(name));
     if (target->kind == PortTarget::Kind::Simulated) {
-        if (!m_simulated.connect())
-            return fail(OpenFailure::AlreadyOpen, QStringLiteral("Das simulierte Interface ist bereits geöffnet."));
-        m_box = std::make_unique<SimulatedConnection>(m_simulated);
+        if (!m_simulated)
+            return fail(OpenFailure::UnknownPort, QStringLiteral("Dieses Programm hat kein simuliertes Interface."));
+        QString error;
+        m_box = m_simulated->open(&error);
+        if (!m_box)
+            return fail(OpenFailure::AlreadyOpen, error);
     } else {
         m_lastDevice = target->devicePath;
         QString error;
         OpenFailure failure = OpenFailure::None;
-        m_box = openSerialBox(target->devicePath, &error, &failure, m_serialObserver);
+        SerialBox::Options options;
+        options.observer = m_serialObserver;
+        m_box = SerialBox::open(target->devicePath, &failure, &error, std::move(options));
         if (!m_box)
             return fail(failure == OpenFailure::None ? OpenFailure::NoDevice : failure, error);
     }
@@ -209,8 +146,7 @@ int32_t Driver::clearMotors()
 
 Driver& defaultDriver()
 {
-    static SimulatedBox box;
-    static Driver driver(box);
+    static Driver driver;
     return driver;
 }
 

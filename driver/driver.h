@@ -2,71 +2,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "box.h"
-#include "interface_driver.h"
-#include "serial_observer.h"
+#include "driver/box.h"
+#include "driver/interface_driver.h"
+#include "driver/port_map.h"
+#include "driver/serial_observer.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QString>
 
 #include <memory>
-#include <optional>
 
 namespace kelvor::driver {
-
-class SimulatedBox;
-
-// Where a port name leads: the simulated box or a serial device.
-struct PortTarget {
-    enum class Kind { Simulated, Device };
-    Kind kind = Kind::Device;
-    QString devicePath;  // for Kind::Device
-
-    static PortTarget simulated() { return {Kind::Simulated, {}}; }
-    static PortTarget device(QString path) { return {Kind::Device, std::move(path)}; }
-    bool operator==(const PortTarget&) const = default;
-};
-
-// Maps the port names a program or the port box uses to their targets.
-// "COM1" to "COM4" (any letter case) lead to /dev/ttyS0 to /dev/ttyS3 unless mapped
-// otherwise; "SIM" always leads to the simulated box; a text starting with "/" is a
-// device path.
-class PortMap {
-public:
-    PortMap();
-
-    // Maps [name] (case-insensitive) to [target].
-    void map(const QString& name, PortTarget target);
-    // Maps COM1 to COM4 to the simulated box.
-    void simulateAll();
-
-    // Parses "COM1=/dev/ttyUSB0" or "COM1=SIM". Returns false for any other form.
-    bool parseMapping(const QString& mapping);
-
-    std::optional<PortTarget> resolve(const QString& portName) const;
-
-private:
-    QHash<QString, PortTarget> m_names;  // keys upper-cased
-};
-
-// Opens a serial box on [devicePath]. Returns nullptr and sets [error] to a message
-// for people and [failure] to the reason when the device cannot be opened or no box
-// answers. [observer] (may be null) watches its wire.
-std::unique_ptr<Box> openSerialBox(const QString& devicePath, QString* error, OpenFailure* failure = nullptr,
-                                   SerialObserver* observer = nullptr);
 
 // Our interface driver: keeps at most one box open and answers the contract's calls.
 // The C functions of interface_driver.h forward to the driver of their block.
 class Driver {
 public:
+    // A driver whose simulated ports open nothing.
+    Driver() = default;
     // [simulated] is the box behind simulated ports; it must outlive the driver.
-    explicit Driver(SimulatedBox& simulated);
+    explicit Driver(BoxSource& simulated)
+        : m_simulated(&simulated)
+    {
+    }
     ~Driver();
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
 
     PortMap& ports() { return m_ports; }
-    SimulatedBox& simulatedBox() { return m_simulated; }
     bool isOpen() const { return m_box != nullptr; }
 
     // Why the last failed opening failed, for people ("" after a success).
@@ -100,7 +62,7 @@ public:
     int32_t clearMotors();
 
 private:
-    SimulatedBox& m_simulated;
+    BoxSource* m_simulated = nullptr;
     PortMap m_ports;
     std::unique_ptr<Box> m_box;
     int32_t fail(OpenFailure failure, QString message);
@@ -116,7 +78,7 @@ private:
     QString m_lossReason;
 };
 
-// The driver that a zero-filled InterfaceBlock uses, with its own simulated box.
+// The driver that a zero-filled InterfaceBlock uses; its simulated ports open nothing.
 Driver& defaultDriver();
 
 // The driver that the calls with [block] reach.

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial_box.h"
 
-#include "driver.h"
 #include "interface_driver.h"
 
 namespace kelvor::driver {
@@ -284,14 +283,6 @@ void SerialBox::report(SerialEvent event)
 {
     if (m_observer)
         m_observer->serialEvent(event);
-}
-
-std::unique_ptr<Box> openSerialBox(const QString& devicePath, QString* error, OpenFailure* failure,
-                                   SerialObserver* observer)
-{
-    SerialBox::Options options;
-    options.observer = observer;
-    return SerialBox::open(devicePath, failure, error, std::move(options));
 }
 
 }  // namespace kelvor::driver

@@ -3,9 +3,9 @@
 #include "scene_panel.h"
 
 #include "app/simulator/scene_view.h"
-#include "driver/model_file.h"
-#include "driver/scene_model.h"
-#include "driver/simulated_box.h"
+#include "simulation/model_file.h"
+#include "simulation/scene_model.h"
+#include "simulation/simulated_box.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -24,7 +24,7 @@ constexpr int kRecentEvents = 3;
 
 }  // namespace
 
-ScenePanel::ScenePanel(driver::SimulatedBox& box, QWidget* parent)
+ScenePanel::ScenePanel(simulation::SimulatedBox& box, QWidget* parent)
     : QGroupBox(QStringLiteral("Modell"), parent)
     , m_box(box)
 {
@@ -39,7 +39,7 @@ ScenePanel::ScenePanel(driver::SimulatedBox& box, QWidget* parent)
     m_picker->setObjectName(QStringLiteral("comboModel"));
     m_picker->setFocusPolicy(Qt::ClickFocus);
     m_picker->addItem(kNone);
-    m_picker->addItems(driver::builtInModelNames());
+    m_picker->addItems(simulation::builtInModelNames());
     caption->setBuddy(m_picker);
     m_reset = new QPushButton(QStringLiteral("Zurücksetzen"), this);
     m_reset->setObjectName(QStringLiteral("buttonReset"));
@@ -93,26 +93,26 @@ ScenePanel::ScenePanel(driver::SimulatedBox& box, QWidget* parent)
 
 ScenePanel::~ScenePanel()
 {
-    if (driver::SceneModel* model = m_box.model())
+    if (simulation::SceneModel* model = m_box.model())
         model->setEventListener({});
 }
 
 bool ScenePanel::chooseModel(const QString& name, QString* error)
 {
-    if (driver::SceneModel* old = m_box.model())
+    if (simulation::SceneModel* old = m_box.model())
         old->setEventListener({});
     if (name.isEmpty()) {
         m_view->setModel(nullptr);
         m_box.setModel(nullptr);
     } else {
         QString why;
-        const auto description = driver::loadModel(name, &why);
+        const auto description = simulation::loadModel(name, &why);
         if (!description) {
             if (error)
                 *error = why;
             return false;
         }
-        auto model = std::make_unique<driver::SceneModel>(*description);
+        auto model = std::make_unique<simulation::SceneModel>(*description);
         model->setEventListener([this](uint64_t ms, const QString& text) { addEvent(ms, text); });
         m_view->setModel(model.get());
         m_box.setModel(std::move(model));
@@ -144,7 +144,7 @@ void ScenePanel::onPicked(int index)
 
 void ScenePanel::tick()
 {
-    driver::SceneModel* model = m_box.model();
+    simulation::SceneModel* model = m_box.model();
     if (!model) {
         m_frames.stop();
         return;
@@ -159,7 +159,7 @@ void ScenePanel::tick()
 
 void ScenePanel::onFrame()
 {
-    driver::SceneModel* model = m_box.model();
+    simulation::SceneModel* model = m_box.model();
     if (!model) {
         m_frames.stop();
         return;
@@ -173,20 +173,20 @@ void ScenePanel::onFrame()
 void ScenePanel::buildFaultMenu()
 {
     m_faultMenu->clear();
-    driver::SceneModel* model = m_box.model();
+    simulation::SceneModel* model = m_box.model();
     if (!model)
         return;
-    using Kind = driver::ModelFault::Kind;
+    using Kind = simulation::ModelFault::Kind;
     auto addChoices = [this, model](QMenu* menu, int port, std::initializer_list<Kind> kinds) {
         for (Kind kind : kinds) {
-            const driver::ModelFault fault{kind, port};
-            QAction* action = menu->addAction(driver::ModelFault::label(kind));
+            const simulation::ModelFault fault{kind, port};
+            QAction* action = menu->addAction(simulation::ModelFault::label(kind));
             action->setObjectName(QStringLiteral("fault_") + fault.text());
             action->setCheckable(true);
             const auto& active = model->faults();
             action->setChecked(std::find(active.begin(), active.end(), fault) != active.end());
             connect(action, &QAction::toggled, this, [this, fault](bool on) {
-                if (driver::SceneModel* m = m_box.model()) {
+                if (simulation::SceneModel* m = m_box.model()) {
                     if (on)
                         m->addFault(fault);
                     else
@@ -199,16 +199,16 @@ void ScenePanel::buildFaultMenu()
         }
     };
     const auto& d = model->description();
-    for (const driver::ModelSensor& s : d.sensors) {
+    for (const simulation::ModelSensor& s : d.sensors) {
         QMenu* sub = m_faultMenu->addMenu(QStringLiteral("E%1 %2").arg(s.input).arg(s.name));
-        if (s.kind == driver::ModelSensor::Kind::LightBarrier)
+        if (s.kind == simulation::ModelSensor::Kind::LightBarrier)
             addChoices(sub, s.input, {Kind::Blind, Kind::StuckClosed, Kind::Bounce});
         else
             addChoices(sub, s.input, {Kind::StuckOpen, Kind::StuckClosed, Kind::Bounce});
     }
     m_faultMenu->addSeparator();
-    for (const driver::ModelActuator& a : d.actuators) {
-        if (a.kind == driver::ModelActuator::Kind::Lamp)
+    for (const simulation::ModelActuator& a : d.actuators) {
+        if (a.kind == simulation::ModelActuator::Kind::Lamp)
             continue;
         QMenu* sub = m_faultMenu->addMenu(QStringLiteral("M%1 %2").arg(a.motor).arg(a.name));
         addChoices(sub, a.motor, {Kind::Jam, Kind::Slow});
@@ -217,7 +217,7 @@ void ScenePanel::buildFaultMenu()
     QAction* none = m_faultMenu->addAction(QStringLiteral("Alle Fehler beheben"));
     none->setObjectName(QStringLiteral("faultsNone"));
     connect(none, &QAction::triggered, this, [this] {
-        if (driver::SceneModel* m = m_box.model())
+        if (simulation::SceneModel* m = m_box.model())
             m->clearFaults();
         buildFaultMenu();
         showFaults();
@@ -228,10 +228,10 @@ void ScenePanel::buildFaultMenu()
 
 void ScenePanel::showFaults()
 {
-    driver::SceneModel* model = m_box.model();
+    simulation::SceneModel* model = m_box.model();
     QStringList texts;
     if (model) {
-        for (const driver::ModelFault& f : model->faults())
+        for (const simulation::ModelFault& f : model->faults())
             texts << f.text();
     }
     m_faults->setText(texts.isEmpty() ? QString() : QStringLiteral("Fehler: ") + texts.join(QStringLiteral(", ")));

@@ -12,7 +12,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-namespace kelvor::driver {
+namespace kelvor::simulation {
 class SimulatedBox;
 }
 
@@ -27,7 +27,7 @@ class SceneView;
 class ScenePanel : public QGroupBox {
     Q_OBJECT
 public:
-    explicit ScenePanel(driver::SimulatedBox& box, QWidget* parent = nullptr);
+    explicit ScenePanel(simulation::SimulatedBox& box, QWidget* parent = nullptr);
     ~ScenePanel() override;
 
     // Chooses the built-in scene [name]; "" for none. Returns false (and keeps the
@@ -49,7 +49,7 @@ private:
     void showFaults();
     void addEvent(uint64_t ms, const QString& text);
 
-    driver::SimulatedBox& m_box;
+    simulation::SimulatedBox& m_box;
     QComboBox* m_picker = nullptr;
     QPushButton* m_reset = nullptr;
     QToolButton* m_faultButton = nullptr;

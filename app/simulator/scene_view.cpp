@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene_view.h"
 
-#include "driver/scene_model.h"
+#include "simulation/scene_model.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -33,7 +33,7 @@ SceneView::SceneView(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void SceneView::setModel(const driver::SceneModel* model)
+void SceneView::setModel(const simulation::SceneModel* model)
 {
     m_model = model;
     update();
@@ -50,7 +50,7 @@ double SceneView::share(const QString& actuator) const
     const int i = m_model->description().actuatorIndex(actuator);
     if (i < 0)
         return 0;
-    const driver::ModelActuator& a = m_model->description().actuators[size_t(i)];
+    const simulation::ModelActuator& a = m_model->description().actuators[size_t(i)];
     return a.max > a.min ? std::clamp((position(actuator) - a.min) / (a.max - a.min), 0.0, 1.0) : 0.0;
 }
 
@@ -123,11 +123,11 @@ void SceneView::drawAufzug(QPainter& p, const QRectF& area) const
     const int cab = d.actuatorIndex(QStringLiteral("Kabine"));
     if (cab < 0)
         return;
-    const driver::ModelActuator& a = d.actuators[size_t(cab)];
+    const simulation::ModelActuator& a = d.actuators[size_t(cab)];
     auto yOf = [&](double pos) { return shaft.bottom() - 6 - (pos - a.min) / (a.max - a.min) * (shaft.height() - 40); };
     int floor = 0;
-    for (const driver::ModelSensor& s : d.sensors) {
-        if (s.kind != driver::ModelSensor::Kind::Switch || s.actuator != a.name)
+    for (const simulation::ModelSensor& s : d.sensors) {
+        if (s.kind != simulation::ModelSensor::Kind::Switch || s.actuator != a.name)
             continue;
         const double y = yOf((s.from + s.to) / 2);
         p.setPen(QPen(kSteel, 1, Qt::DashLine));
@@ -190,7 +190,7 @@ void SceneView::drawSortieranlage(QPainter& p, const QRectF& area) const
     const auto& d = m_model->description();
     if (d.objects.empty())
         return;
-    const driver::ModelObjects& s = d.objects.front();
+    const simulation::ModelObjects& s = d.objects.front();
     if (s.pusher.isEmpty())
         return;
     const double x = lane.left() + (s.pushFrom + s.pushTo) / 2 / s.end * lane.width();
@@ -206,7 +206,7 @@ void SceneView::drawGaragentor(QPainter& p, const QRectF& area) const
     const QRectF lane(area.left(), area.bottom() - 40, area.width(), 26);
     p.fillRect(QRectF(area.left(), lane.bottom(), area.width(), area.bottom() - lane.bottom()), QColor(0x90, 0x90, 0x90));
     const auto& d = m_model->description();
-    const driver::ModelObjects* cars = d.objects.empty() ? nullptr : &d.objects.front();
+    const simulation::ModelObjects* cars = d.objects.empty() ? nullptr : &d.objects.front();
     const double doorX = cars ? lane.left() + cars->zoneFrom / cars->end * lane.width() : area.width() * 0.5;
     const QRectF garage(doorX, area.top() + 30, area.right() - doorX - 6, lane.bottom() - area.top() - 30);
     p.setPen(QPen(kDark, 2));
@@ -228,15 +228,15 @@ void SceneView::drawGeneric(QPainter& p, const QRectF& area) const
     const auto& d = m_model->description();
     double y = area.top() + 20;
     for (size_t i = 0; i < d.actuators.size(); ++i) {
-        const driver::ModelActuator& a = d.actuators[i];
+        const simulation::ModelActuator& a = d.actuators[i];
         p.setPen(kDark);
         p.drawText(QPointF(8, y + 5), QStringLiteral("M%1 %2").arg(a.motor).arg(a.name));
         const QRectF track(110, y - 4, area.width() - 125, 8);
-        if (a.kind == driver::ModelActuator::Kind::Lamp) {
+        if (a.kind == simulation::ModelActuator::Kind::Lamp) {
             p.setPen(Qt::NoPen);
             p.setBrush(m_model->actuators()[i].lit ? QColor(0xFF, 0xE0, 0x20) : kOpen);
             p.drawEllipse(QPointF(track.left() + 10, y), 9, 9);
-        } else if (a.kind == driver::ModelActuator::Kind::Carriage) {
+        } else if (a.kind == simulation::ModelActuator::Kind::Carriage) {
             p.fillRect(track, kOpen);
             p.fillRect(QRectF(track.left() + share(a.name) * (track.width() - 16), y - 9, 16, 18), kPart);
         } else {
@@ -264,8 +264,8 @@ void SceneView::drawObjects(QPainter& p, const QRectF& lane, const QColor& colou
 {
     const auto& streams = m_model->description().objects;
     p.setPen(Qt::NoPen);
-    for (const driver::SceneModel::Object& o : m_model->objects()) {
-        const driver::ModelObjects& s = streams[size_t(o.stream)];
+    for (const simulation::SceneModel::Object& o : m_model->objects()) {
+        const simulation::ModelObjects& s = streams[size_t(o.stream)];
         const double scale = lane.width() / s.end;
         QRectF body(lane.left() + (o.x - s.length) * scale, lane.top(), s.length * scale, lane.height());
         body = body.intersected(lane);
@@ -280,8 +280,8 @@ void SceneView::drawObjects(QPainter& p, const QRectF& lane, const QColor& colou
 void SceneView::drawBarriers(QPainter& p, const QRectF& lane) const
 {
     const auto& d = m_model->description();
-    for (const driver::ModelSensor& s : d.sensors) {
-        if (s.kind != driver::ModelSensor::Kind::LightBarrier)
+    for (const simulation::ModelSensor& s : d.sensors) {
+        if (s.kind != simulation::ModelSensor::Kind::LightBarrier)
             continue;
         const int stream = d.objectsIndex(s.objects);
         if (stream < 0)
@@ -307,7 +307,7 @@ void SceneView::drawLegend(QPainter& p, const QRectF& area) const
     const auto& sensors = m_model->description().sensors;
     const double columnWidth = area.width() / 2;
     for (size_t i = 0; i < sensors.size() && i < 8; ++i) {
-        const driver::ModelSensor& s = sensors[i];
+        const simulation::ModelSensor& s = sensors[i];
         const QPointF at(area.left() + 6 + double(i % 2) * columnWidth, area.top() + 8 + double(i / 2) * 11.5);
         p.setPen(Qt::NoPen);
         p.setBrush(inputClosed(s.input) ? kClosed : kOpen);

@@ -6,7 +6,7 @@
 
 class QPainter;
 
-namespace kelvor::driver {
+namespace kelvor::simulation {
 class SceneModel;
 }
 
@@ -21,7 +21,7 @@ public:
     explicit SceneView(QWidget* parent = nullptr);
 
     // [model] must outlive the view or be replaced first; nullptr draws nothing.
-    void setModel(const driver::SceneModel* model);
+    void setModel(const simulation::SceneModel* model);
 
     QSize sizeHint() const override { return {kWidth, kHeight}; }
 
@@ -50,7 +50,7 @@ private:
     bool lit(const QString& actuator) const;
     bool inputClosed(int input) const;
 
-    const driver::SceneModel* m_model = nullptr;
+    const simulation::SceneModel* m_model = nullptr;
 };
 
 }  // namespace kelvor

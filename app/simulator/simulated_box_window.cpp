@@ -6,8 +6,8 @@
 #include "app/simulator/motor_view.h"
 #include "app/simulator/scene_panel.h"
 #include "app/simulator/window_placement.h"
-#include "driver/scene_model.h"
-#include "driver/simulated_box.h"
+#include "simulation/scene_model.h"
+#include "simulation/simulated_box.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
@@ -64,7 +64,7 @@ uint8_t bit(int input)
 
 }  // namespace
 
-SimulatedBoxWindow::SimulatedBoxWindow(driver::SimulatedBox& box, QWidget* parent)
+SimulatedBoxWindow::SimulatedBoxWindow(simulation::SimulatedBox& box, QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_box(box)
 {
@@ -255,9 +255,9 @@ void SimulatedBoxWindow::refresh()
         slider->setValue(std::clamp(value, slider->minimum(), slider->maximum()));
         // A potentiometer of the scene sets the value; the slider then only shows it.
         bool followsScene = false;
-        if (const driver::SceneModel* model = m_box.model()) {
-            for (const driver::ModelAnalog& a : model->description().analog)
-                followsScene = followsScene || (a.channel == channel && a.kind == driver::ModelAnalog::Kind::Potentiometer);
+        if (const simulation::SceneModel* model = m_box.model()) {
+            for (const simulation::ModelAnalog& a : model->description().analog)
+                followsScene = followsScene || (a.channel == channel && a.kind == simulation::ModelAnalog::Kind::Potentiometer);
         }
         slider->setEnabled(!followsScene);
         m_analogValues[channel]->setText(QString::number(value));
@@ -274,7 +274,7 @@ void SimulatedBoxWindow::refresh()
 void SimulatedBoxWindow::showInputs()
 {
     const uint32_t word = m_box.reportedInputs();
-    const driver::SceneModel* model = m_box.model();
+    const simulation::SceneModel* model = m_box.model();
     for (int n = 1; n <= 8; ++n) {
         InputSwitch* input = m_inputs[n - 1];
         input->setClosed(word & bit(n));
@@ -282,7 +282,7 @@ void SimulatedBoxWindow::showInputs()
         input->setDriven(driven);
         QString tip = QStringLiteral("Eingang E%1 (Taste %1)").arg(n);
         if (model) {
-            for (const driver::ModelSensor& s : model->description().sensors) {
+            for (const simulation::ModelSensor& s : model->description().sensors) {
                 if (s.input == n)
                     tip = driven ? QStringLiteral("E%1 %2: vom Modell geschaltet").arg(n).arg(s.name)
                                  : QStringLiteral("E%1 %2: Taster im Modell (Taste %1)").arg(n).arg(s.name);

@@ -13,7 +13,7 @@ class QCheckBox;
 class QLabel;
 class QSlider;
 
-namespace kelvor::driver {
+namespace kelvor::simulation {
 class SimulatedBox;
 }
 
@@ -42,7 +42,7 @@ class ScenePanel;
 class SimulatedBoxWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SimulatedBoxWindow(driver::SimulatedBox& box, QWidget* parent = nullptr);
+    explicit SimulatedBoxWindow(simulation::SimulatedBox& box, QWidget* parent = nullptr);
     ~SimulatedBoxWindow() override;
 
     // Reads the box again and shows it; the change listener and the poll call it.
@@ -88,7 +88,7 @@ private:
     bool drivenByModel(int input) const;
     static int inputForKey(const QKeyEvent* event);
 
-    driver::SimulatedBox& m_box;
+    simulation::SimulatedBox& m_box;
     QLabel* m_openMark = nullptr;
     QLabel* m_openLabel = nullptr;
     std::array<MotorView*, 4> m_motors{};

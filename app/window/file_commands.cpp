@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_commands.h"
 
-#include "app/program_file.h"
+#include "files/program_file.h"
 #include "app/window/dialogs.h"
 #include "app/window/editor_source.h"
-#include "app/window/fischer_main.h"
 #include "app/window/program_editor.h"
+#include "app/window/titles.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>

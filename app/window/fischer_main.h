@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/window/dialogs.h"
+#include "app/window/titles.h"
 #include "device/interface_layer.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/interpreter_host.h"
@@ -36,10 +37,6 @@ class FileCommands;
 class ProtocolPane;
 class QtEscapeKey;
 
-// The application's title: the title of its plain and error boxes.
-inline const QString kApplicationTitle = QStringLiteral("Programmierumgebung Kelvor");
-// The main window's caption.
-inline const QString kMainCaption = QStringLiteral("Kelvor : Programmierumgebung für fischertechnik Interfaces");
 
 // Colours of the window, from their 0x00BBGGRR values.
 QColor colourFromBgr(uint32_t bgr);

@@ -8,12 +8,12 @@
 //     1 GB file, which it refuses.
 // Run: cmake --build <dir> --target bench_big_files
 
-#include "app/program_file.h"
+#include "files/program_file.h"
 #include "app/window/editor_source.h"
 #include "app/window/file_commands.h"
 #include "app/window/fischer_main.h"
 #include "driver/driver.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -133,7 +133,7 @@ int main(int argc, char* argv[])
     QFile::remove(big);
 
     QApplication app(argc, argv);
-    driver::SimulatedBox box;
+    simulation::SimulatedBox box;
     driver::Driver driver(box);
     TFischerMain window(driver);
     window.show();

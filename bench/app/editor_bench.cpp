@@ -18,7 +18,7 @@
 #include "app/window/run_display.h"
 #include "app/window/run_window.h"
 #include "driver/driver.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 #include "interpreter/line_check.h"
 
 #include <QtCore/QSettings>
@@ -199,7 +199,7 @@ int main(int argc, char* argv[])
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
 
-    driver::SimulatedBox box;
+    simulation::SimulatedBox box;
     driver::Driver driver(box);
     driver.ports().simulateAll();
     TFischerMain window(driver);

@@ -11,7 +11,7 @@
 #include "app/window/fischer_main.h"
 #include "app/window/protocol_pane.h"
 #include "driver/driver.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 
 #include <QtCore/QThread>
 #include <QtGui/QMouseEvent>
@@ -120,7 +120,7 @@ Figures summarise(std::vector<double> values)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    driver::SimulatedBox box;
+    simulation::SimulatedBox box;
     driver::Driver driver(box);
     driver.ports().simulateAll();
     TFischerMain window(driver);

@@ -9,8 +9,8 @@
 #include "app/simulator/scene_panel.h"
 #include "app/simulator/scene_view.h"
 #include "app/simulator/simulated_box_window.h"
-#include "driver/model_file.h"
-#include "driver/simulated_box.h"
+#include "simulation/model_file.h"
+#include "simulation/simulated_box.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -47,7 +47,7 @@ struct Step {
 // [steps]; counts the frames that the scene view paints.
 class Driving : public QObject {
 public:
-    Driving(driver::SimulatedBox& box, std::vector<Step> steps)
+    Driving(simulation::SimulatedBox& box, std::vector<Step> steps)
         : m_box(box)
         , m_steps(std::move(steps))
     {
@@ -70,7 +70,7 @@ private:
         m_box.readInputs();
     }
 
-    driver::SimulatedBox& m_box;
+    simulation::SimulatedBox& m_box;
     std::vector<Step> m_steps;
     std::array<int, 4> m_codes{};
     QElapsedTimer m_clock;
@@ -111,7 +111,7 @@ int shots(const QString& dir)
         {"Aufzug", "scene_aufzug_crash.png", 5600, {{0, 1, 2}}},
     };
     for (const Shot& shot : list) {
-        driver::SimulatedBox box;
+        simulation::SimulatedBox box;
         box.connect();
         SimulatedBoxWindow window(box);
         window.show();
@@ -139,7 +139,7 @@ int main(int argc, char** argv)
     std::printf("Scene animation in the simulated interface window, %d s each (platform %s)\n", kSeconds,
                 qPrintable(QGuiApplication::platformName()));
     for (const char* scene : {"", "Sortieranlage"}) {
-        driver::SimulatedBox box;
+        simulation::SimulatedBox box;
         box.connect();
         SimulatedBoxWindow window(box);
         window.show();

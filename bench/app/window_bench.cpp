@@ -14,7 +14,7 @@
 #include "app/window/fischer_main.h"
 #include "app/window/protocol_pane.h"
 #include "driver/driver.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -239,7 +239,7 @@ public:
     }
 
 private:
-    driver::SimulatedBox m_box;
+    simulation::SimulatedBox m_box;
     driver::Driver m_driver;
     std::unique_ptr<TFischerMain> m_window;
     QPlainTextEdit* m_editor = nullptr;

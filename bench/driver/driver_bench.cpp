@@ -6,7 +6,7 @@
 
 #include "driver/driver.h"
 #include "driver/interface_driver.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 #include "tools/emulator/box_emulator.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ namespace {
 
 using kelvor::driver::Driver;
 using kelvor::driver::PortTarget;
-using kelvor::driver::SimulatedBox;
+using kelvor::simulation::SimulatedBox;
 using kelvor::emulator::BoxEmulator;
 using SteadyClock = std::chrono::steady_clock;
 using std::chrono::duration;

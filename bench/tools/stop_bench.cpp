@@ -7,7 +7,7 @@
 // Prints its figures; run: <dir>/bench/tools/stop_bench
 
 #include "driver/driver.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 #include "tools/emulator/box_emulator.h"
 
 #include <algorithm>
@@ -173,7 +173,7 @@ int main()
         for (int round = 0; round < kRounds; ++round) {
             Box box;
             box.emulator.setAnswering(false);
-            kelvor::driver::SimulatedBox simulated;
+            kelvor::simulation::SimulatedBox simulated;
             kelvor::driver::Driver driver(simulated);
             const auto start = SteadyClock::now();
             driver.openInterface(box.emulator.devicePath().c_str());

@@ -5,7 +5,7 @@
 #include "tests/device/fake_platform.h"
 
 #include "driver/driver.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 #include "tools/emulator/box_emulator.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ protected:
     }
 
     FakePlatform fake;
-    driver::SimulatedBox simulated;
+    simulation::SimulatedBox simulated;
     driver::Driver drv{simulated};
     InterfaceBlock block{&drv};
     MotorTable motors{};

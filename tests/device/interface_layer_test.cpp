@@ -3,7 +3,7 @@
 #include "tests/device/fake_platform.h"
 
 #include "driver/driver.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ protected:
     }
 
     FakePlatform fake;
-    driver::SimulatedBox box;
+    simulation::SimulatedBox box;
     driver::Driver drv{box};
     InterfaceBlock block{&drv};
     MotorTable motors{};

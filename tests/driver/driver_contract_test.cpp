@@ -4,7 +4,7 @@
 
 #include "driver/driver.h"
 #include "driver/interface_driver.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ class DriverContract : public ::testing::Test {
 protected:
     DriverContract() { driver.ports().simulateAll(); }
 
-    SimulatedBox box;
+    simulation::SimulatedBox box;
     Driver driver{box};
     InterfaceBlock block{&driver};
 };

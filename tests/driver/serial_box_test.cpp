@@ -5,7 +5,7 @@
 #include "driver/driver.h"
 #include "driver/interface_driver.h"
 #include "driver/serial_box.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 #include "tools/emulator/box_emulator.h"
 
 #include <QtCore/QDir>
@@ -86,7 +86,7 @@ protected:
     }
 
     WireLog wire;
-    SimulatedBox simulated;
+    simulation::SimulatedBox simulated;
     Driver driver{simulated};
     InterfaceBlock block{&driver};
     std::mutex framesMutex;
@@ -538,7 +538,7 @@ TEST_F(SerialDriver, LastFrameHasEveryMotorOff)
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
-                SimulatedBox own;
+                simulation::SimulatedBox own;
                 auto* leaked = new Driver(own);  // never destroyed: only the exit handler is left
                 const QByteArray path = devicePath().toLocal8Bit();
                 if (leaked->openInterface(path.constData()) == IF_ERROR)

@@ -8,7 +8,7 @@
 #include "tests/device/fake_platform.h"
 
 #include "driver/driver.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 #include "interpreter/run_world.h"
 
 #include <QtCore/QStringList>
@@ -135,7 +135,7 @@ struct World {
     }
 
     FakePlatform fake;
-    driver::SimulatedBox box;
+    simulation::SimulatedBox box;
     driver::Driver drv{box};
     RecordingObserver events;
     FakeSource source;

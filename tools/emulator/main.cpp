@@ -5,6 +5,7 @@
 // a motor; takes commands on standard input.
 
 #include "box_emulator.h"
+#include "kelvor_version.h"
 
 #include <chrono>
 #include <csignal>

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model_run.h"
 
-#include "driver/model_fault.h"
-#include "driver/model_file.h"
-#include "driver/scene_model.h"
-#include "driver/simulated_box.h"
+#include "simulation/model_fault.h"
+#include "simulation/model_file.h"
+#include "simulation/scene_model.h"
+#include "simulation/simulated_box.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -44,7 +44,7 @@ std::vector<ModelOptionHelp> modelOptionHelp()
                         "Motoren, auf der Uhr des Ablaufs. Mit --virtual-time dauert jede Abfrage des Interface "
                         "1 ms und eine Wartezeit vergeht in Schritten von 10 ms, so sieht auch ein Programm ohne "
                         "DELAY das Modell sich bewegen.")
-             .arg(driver::builtInModelNames().join(QStringLiteral(", "))),
+             .arg(simulation::builtInModelNames().join(QStringLiteral(", "))),
          QStringLiteral("NAME|DATEI")},
         {QStringLiteral("fault"),
          QStringLiteral("Baut einen Fehler ins Modell ein (mehrfach möglich): En=offen (klemmt offen), "
@@ -73,7 +73,7 @@ bool takeModelOption(const QString& name, const QString& value, ModelOptions* op
         options->model = value;
     } else if (name == u"--fault") {
         QString why;
-        if (!driver::ModelFault::parse(value, &why)) {
+        if (!simulation::ModelFault::parse(value, &why)) {
             *error = QStringLiteral("--fault: ") + why;
             return false;
         }
@@ -99,7 +99,7 @@ bool takeModelOption(const QString& name, const QString& value, ModelOptions* op
     return true;
 }
 
-bool installModel(const ModelOptions& options, driver::SimulatedBox& box, const std::function<void(const QString&)>& write,
+bool installModel(const ModelOptions& options, simulation::SimulatedBox& box, const std::function<void(const QString&)>& write,
                   QString* error)
 {
     if (options.model.isEmpty()) {
@@ -109,13 +109,13 @@ bool installModel(const ModelOptions& options, driver::SimulatedBox& box, const 
         }
         return true;
     }
-    const std::optional<driver::ModelDescription> description = driver::loadModel(options.model, error);
+    const std::optional<simulation::ModelDescription> description = simulation::loadModel(options.model, error);
     if (!description)
         return false;
-    auto model = std::make_unique<driver::SceneModel>(*description);
+    auto model = std::make_unique<simulation::SceneModel>(*description);
     for (const QString& fault : options.faults) {
         QString ignored;
-        model->addFault(*driver::ModelFault::parse(fault, &ignored));
+        model->addFault(*simulation::ModelFault::parse(fault, &ignored));
     }
     for (const QString& press : options.presses) {
         const Press p = *parsePress(press);

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace kelvor::driver {
+namespace kelvor::simulation {
 class SimulatedBox;
 }
 
@@ -41,7 +41,7 @@ bool takeModelOption(const QString& name, const QString& value, ModelOptions* op
 
 // Loads the scene of [options] with its faults and presses into [box]; its events go
 // to [write] as "model TEXT @MS". Returns false and sets [error] when it cannot load.
-bool installModel(const ModelOptions& options, driver::SimulatedBox& box, const std::function<void(const QString&)>& write,
+bool installModel(const ModelOptions& options, simulation::SimulatedBox& box, const std::function<void(const QString&)>& write,
                   QString* error);
 
 // The help text's lines about the scene's event lines and model time.

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "options.h"
 
-#include "app/cli_text.h"
+#include "cli/cli_text.h"
 #include "driver/driver.h"
 
 #include <QtCore/QCommandLineParser>

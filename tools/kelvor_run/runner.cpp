@@ -4,11 +4,11 @@
 
 #include "process_end.h"
 
-#include "app/program_file.h"
+#include "files/program_file.h"
 #include "file_source.h"
 #include "device/interface_layer.h"
 #include "driver/driver.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 #include "interpreter/run_world.h"
 
 #include <algorithm>
@@ -257,8 +257,8 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
     EventSound sound(log);
 
     // The box and its scene run on the run's clock: virtual time under --virtual-time.
-    driver::SimulatedBox box(options.virtualTime ? driver::SimulatedBox::Clock([&clock] { return uint64_t(clock.tickCount()); })
-                                                 : driver::SimulatedBox::Clock());
+    simulation::SimulatedBox box(options.virtualTime ? simulation::SimulatedBox::Clock([&clock] { return uint64_t(clock.tickCount()); })
+                                                 : simulation::SimulatedBox::Clock());
     QString modelError;
     if (!installModel(options.model, box, [&log](const QString& line) { log.write(line); }, &modelError)) {
         writeLine(err, QStringLiteral("kelvor-run: ") + modelError);

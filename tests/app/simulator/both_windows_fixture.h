@@ -11,7 +11,7 @@
 #include "app/window/fischer_main.h"
 #include "app/window/protocol_pane.h"
 #include "driver/driver.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 #include "tests/app/simulator/qt_app.h"
 #include "tests/app/window/window_fixture.h"
 

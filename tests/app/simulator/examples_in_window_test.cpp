@@ -6,7 +6,7 @@
 #include "tests/app/simulator/both_windows_fixture.h"
 #include "tests/tools/examples/examples.h"
 
-#include "app/program_file.h"
+#include "files/program_file.h"
 
 #include <QtCore/QTimer>
 

@@ -88,7 +88,7 @@ TEST_F(SimulatedWindowEntryTest, ProgrammMenuShowsTheClosedWindowAgainBesideTheC
 
 TEST(SimulatedPorts, OnlyPortsThatLeadToTheSimulatedBoxCount)
 {
-    driver::SimulatedBox box;
+    simulation::SimulatedBox box;
     driver::Driver none(box);
     EXPECT_FALSE(hasSimulatedPort(none.ports()));
     driver::Driver mapped(box);

@@ -6,8 +6,8 @@
 
 #include "app/simulator/scene_panel.h"
 #include "app/simulator/simulated_box_window.h"
-#include "driver/scene_model.h"
-#include "driver/simulated_box.h"
+#include "simulation/scene_model.h"
+#include "simulation/simulated_box.h"
 #include "tests/app/simulator/qt_app.h"
 
 #include <QtTest/QTest>
@@ -63,7 +63,7 @@ protected:
     }
 
     uint64_t now = 1000;
-    driver::SimulatedBox box{[this] { return now; }};
+    simulation::SimulatedBox box{[this] { return now; }};
     std::unique_ptr<SimulatedBoxWindow> window;
 };
 

@@ -5,7 +5,7 @@
 // (watchdog included), inputs, analog values and open state.
 
 #include "app/simulator/simulated_box_window.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 #include "tests/app/simulator/qt_app.h"
 
 #include <QtGui/QKeyEvent>
@@ -45,7 +45,7 @@ protected:
     QString motorText(int m) { return child<QLabel>(QStringLiteral("motorState%1").arg(m))->text(); }
 
     uint64_t now = 1000;
-    driver::SimulatedBox box{[this] { return now; }};
+    simulation::SimulatedBox box{[this] { return now; }};
     std::unique_ptr<SimulatedBoxWindow> window;
 };
 
@@ -196,9 +196,9 @@ TEST_F(SimulatedBoxWindowTest, MotorsShowTheirRealStateAndTheWatchdog)
     }
 
     // Fed within the watchdog time the motor keeps turning.
-    now += driver::SimulatedBox::kWatchdogMs;
+    now += simulation::SimulatedBox::kWatchdogMs;
     box.readInputs();
-    now += driver::SimulatedBox::kWatchdogMs;
+    now += simulation::SimulatedBox::kWatchdogMs;
     window->refresh();
     EXPECT_EQ(motor(2)->property("output").toInt(), 2);
 
@@ -221,7 +221,7 @@ TEST_F(SimulatedBoxWindowTest, PollNoticesTheWatchdogWithoutBeingTold)
     ASSERT_TRUE(box.connect());
     box.writeMotor(3, 1);
     EXPECT_EQ(motorText(3), QStringLiteral("links"));
-    now += driver::SimulatedBox::kWatchdogMs + 1;
+    now += simulation::SimulatedBox::kWatchdogMs + 1;
     EXPECT_TRUE(QTest::qWaitFor([&] { return motorText(3) == QStringLiteral("gestoppt (Watchdog)"); }, 2000));
 }
 
@@ -246,7 +246,7 @@ TEST_F(SimulatedBoxWindowTest, WheelsTurnTheirWayOnlyWhileRunning)
 TEST(SimulatedBoxWindowLifetime, TheBoxForgetsAClosedWindow)
 {
     test::ensureApplication();
-    driver::SimulatedBox box;
+    simulation::SimulatedBox box;
     {
         SimulatedBoxWindow window(box);
     }

@@ -65,7 +65,7 @@ TEST_F(WithMainWindowTest, Interval0LetsTheWatchdogStopTheMotor)
     run(QStringLiteral("INTERVAL 0\nINIT COM1\nMOTOR 2 RECHTS"));
     EXPECT_EQ(protocol().last(), kInterpretStopp);
     EXPECT_EQ(motorText(2), QStringLiteral("rechts"));
-    now += driver::SimulatedBox::kWatchdogMs - 50;
+    now += simulation::SimulatedBox::kWatchdogMs - 50;
     simulated->refresh();
     EXPECT_EQ(motorText(2), QStringLiteral("rechts"));
 

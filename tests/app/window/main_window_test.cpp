@@ -7,7 +7,7 @@
 
 #include "app/window/editor_source.h"
 #include "app/window/protocol_pane.h"
-#include "help/info_window.h"
+#include "app/help/info_window.h"
 #include "interpreter/run_state.h"
 
 #include <QtWidgets/QComboBox>

@@ -5,7 +5,7 @@
 #include "tests/app/window/window_fixture.h"
 
 #include "app/window/port_combo_box.h"
-#include "app/window/signal_watcher.h"
+#include "app/signal_watcher.h"
 #include "tools/emulator/box_emulator.h"
 
 #include <QtCore/QTemporaryDir>

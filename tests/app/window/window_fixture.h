@@ -11,7 +11,7 @@
 #include "app/window/protocol_pane.h"
 #include "device/interface_layer.h"
 #include "driver/driver.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -150,7 +150,7 @@ class WindowTest : public ::testing::Test {
 protected:
     WindowTest() = default;
     // [boxClock] replaces the simulated box's own clock (its watchdog).
-    explicit WindowTest(driver::SimulatedBox::Clock boxClock)
+    explicit WindowTest(simulation::SimulatedBox::Clock boxClock)
         : box(std::move(boxClock))
     {
     }
@@ -232,7 +232,7 @@ protected:
 
     QTimer* timer(const char* name) { return window->findChild<QTimer*>(QLatin1String(name)); }
 
-    driver::SimulatedBox box;
+    simulation::SimulatedBox box;
     driver::Driver driver{box};
     FakeBoxes boxes;
     FakeFiles files;

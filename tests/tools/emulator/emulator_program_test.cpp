@@ -5,7 +5,7 @@
 
 #include "driver/driver.h"
 #include "driver/interface_driver.h"
-#include "driver/simulated_box.h"
+#include "simulation/simulated_box.h"
 
 #include "emulator_process.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 using driver::Driver;
 using driver::PortTarget;
-using driver::SimulatedBox;
+using simulation::SimulatedBox;
 
 using EmulatorProgram = test::EmulatorProcess;
 

@@ -4,7 +4,7 @@
 // every line), a leading comment, and lines that stay whole in the editor and split
 // into the intended words.
 
-#include "app/program_file.h"
+#include "files/program_file.h"
 #include "tests/tools/examples/examples.h"
 
 #include <QtCore/QDir>

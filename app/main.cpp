@@ -1,0 +1,160 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window program: kelvor [--simulate] [--port COMn=DEVICE]... [FILE.ffl]
+
+#include "app/command_line.h"
+#include "app/data_paths.h"
+#include "app/german.h"
+#include "app/help/info_window.h"
+#include "app/signal_watcher.h"
+#include "app/simulator/simulated_box_window.h"
+#include "app/simulator/window_placement.h"
+#include "app/window/file_commands.h"
+#include "app/window/fischer_main.h"
+#include "driver/driver.h"
+#include "files/program_file.h"
+#include "kelvor_version.h"
+#include "simulation/simulated_box.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+// With KELVOR_REPORT_SHOWN set, writes "shown" to standard output when the main
+// window paints for the first time (for the start-up benchmark).
+class ShownReporter final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
+// Prints what --help, --version or a faulty command line asks for; false when the
+// program is to run.
+bool answerCommandLine(const kelvor::CommandLine& command, int* status)
+{
+    switch (command.action) {
+    case kelvor::CommandLine::Action::Help:
+    case kelvor::CommandLine::Action::Version:
+        std::fputs(qPrintable(command.text + u'\n'), stdout);
+        *status = 0;
+        return true;
+    case kelvor::CommandLine::Action::Error:
+        std::fprintf(stderr, "kelvor: %s\n", qPrintable(command.text));
+        std::fputs("Aufruf: kelvor [--simulate] [--port COMn=GERÄT]... [DATEI.ffl]  (kelvor --help)\n", stderr);
+        *status = 2;
+        return true;
+    case kelvor::CommandLine::Action::Run:
+        break;
+    }
+    return false;
+}
+
+// Whether a command line the early parse finds faulty must wait for QApplication:
+// only if it may hold options of Qt itself (single-dash ones such as -platform or
+// -style, which only QApplication takes) and a display is configured. Without a display
+// QApplication would abort before reading them, so the fault is answered at once.
+bool leaveToApplication(const QStringList& arguments)
+{
+    bool qtOptions = false;
+    for (qsizetype i = 1; i < arguments.size() && arguments[i] != u"--"; ++i) {
+        const QString& argument = arguments[i];
+        if (argument.size() > 2 && argument.startsWith(u'-') && !argument.startsWith(QStringLiteral("--")))
+            qtOptions = true;
+    }
+    if (!qtOptions)
+        return false;
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    }
+    return arguments.contains(QStringLiteral("-platform"));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    kelvor::ignoreFileSizeSignal();
+    QCoreApplication::setApplicationName(kelvor::kApplicationTitle);
+    // Where QSettings keeps the window's choices (line numbers on or off).
+    if (QCoreApplication::organizationName().isEmpty())
+        QCoreApplication::setOrganizationName(QStringLiteral("Kelvor"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELVOR_VERSION));
+    // --help, --version and a faulty command line are answered before the application
+    // object connects to a display (see leaveToApplication).
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw.append(QString::fromLocal8Bit(argv[i]));
+    const kelvor::CommandLine early = kelvor::parseCommandLine(raw);
+    int status = 0;
+    if ((early.action != kelvor::CommandLine::Action::Error || !leaveToApplication(raw))
+        && answerCommandLine(early, &status))
+        return status;
+
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelvor"));
+    kelvor::installGermanTranslations(app);
+    const kelvor::CommandLine command = kelvor::parseCommandLine(QCoreApplication::arguments());
+    if (answerCommandLine(command, &status))
+        return status;
+
+    kelvor::simulation::SimulatedBox box;
+    kelvor::driver::Driver driver(box);
+    if (command.simulate)
+        driver.ports().simulateAll();
+    for (const QString& mapping : command.portMappings)
+        driver.ports().parseMapping(mapping);
+
+    kelvor::TFischerMain window(driver);
+    window.files().setFirstFolder(kelvor::examplesFolder());
+    // The help window comes after the main window and stays hidden until a help
+    // command shows it.
+    auto* info = new Tinfo(window.state().HilfeSeite, &window);
+    window.setHelpWindow(info);
+    QObject::connect(&window, &kelvor::TFischerMain::closed, &app, &QCoreApplication::quit);
+    // SIGINT, SIGTERM and SIGHUP end the program as "&Ende" does: motors off, the
+    // interface closed, a running program stopped. Should the display go away instead
+    // (Qt's X11 connection then calls exit()), the driver's exit handler switches the
+    // motors off.
+    kelvor::SignalWatcher signalWatcher({SIGINT, SIGTERM, SIGHUP});
+    int endingSignal = 0;
+    QObject::connect(&signalWatcher, &kelvor::SignalWatcher::arrived, &window, [&](int signal) {
+        endingSignal = signal;
+        window.FormClose();
+        QCoreApplication::quit();
+    });
+
+    ShownReporter reporter;
+    if (qEnvironmentVariableIsSet("KELVOR_REPORT_SHOWN"))
+        window.installEventFilter(&reporter);
+    window.show();
+
+    // The simulated box's window: shown at once with --simulate, and from the
+    // "Programm" menu whenever a port leads to the simulated box. The main window stays
+    // in the middle of the screen.
+    if (kelvor::hasSimulatedPort(driver.ports())) {
+        auto* simulated = new kelvor::SimulatedBoxWindow(box, &window);
+        kelvor::addSimulatedWindowEntry(window, *simulated);
+        if (command.simulate)
+            simulated->showBeside(&window);
+    }
+    if (!command.file.isEmpty())
+        QTimer::singleShot(0, &window, [&window, file = command.file] { window.loadFile(file); });
+
+    const int result = app.exec();
+    // The status of a process that a signal ended, as a shell shows it.
+    return endingSignal != 0 ? 128 + endingSignal : result;
+}

@@ -1,0 +1,29 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <variant>
+#include <vector>
+
+namespace kelvor::simulation {
+
+// One step of a path into a JSON document: a member name or an array index.
+using JsonPathStep = std::variant<QString, int>;
+using JsonPath = std::vector<JsonPathStep>;
+
+// The path as people read it: "sensors[2].from".
+QString jsonPathText(const JsonPath& path);
+
+// The line (1 for the first) on which the value at [path] starts in [text], which must
+// be valid JSON. Where the path leads nowhere, the line of the deepest step found.
+// QJsonDocument keeps no positions, so messages about a field need this walk over
+// the text; it reads only the document's structure.
+int jsonLineOf(const QByteArray& text, const JsonPath& path);
+
+// The line of byte [offset] of [text] (1 for the first).
+int lineAtOffset(const QByteArray& text, qsizetype offset);
+
+}  // namespace kelvor::simulation

@@ -1,0 +1,205 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "simulated_box.h"
+
+#include "driver/box.h"
+#include "driver/interface_driver.h"
+#include "scene_model.h"
+
+namespace kelvor::simulation {
+
+SimulatedBox::SimulatedBox(Clock clock)
+    : m_clock(std::move(clock))
+{
+    if (!m_clock)
+        m_clock = driver::steadyMilliseconds;
+}
+
+SimulatedBox::~SimulatedBox() = default;
+
+void SimulatedBox::setModel(std::unique_ptr<SceneModel> model)
+{
+    m_model = std::move(model);
+    if (m_model) {
+        m_model->reset(m_clock());
+        for (const ModelAnalog& a : m_model->description().analog) {
+            if (a.kind == ModelAnalog::Kind::User)
+                m_analog[size_t(a.channel)] = a.value;
+        }
+    }
+    changed();
+}
+
+void SimulatedBox::resetModel()
+{
+    if (!m_model)
+        return;
+    m_model->reset(m_clock());
+    changed();
+}
+
+void SimulatedBox::stepModel()
+{
+    step();
+}
+
+void SimulatedBox::step()
+{
+    if (!m_model)
+        return;
+    const uint32_t before = m_model->inputs();
+    const uint64_t outputsEnd = m_fed ? m_lastContact + kWatchdogMs : 0;
+    std::array<uint8_t, 4> outputs{};
+    if (m_fed)
+        outputs = m_motors;
+    m_model->advance(m_clock(), outputs, outputsEnd, m_inputs);
+    if (m_model->inputs() != before)
+        changed();
+}
+
+uint32_t SimulatedBox::reportedInputs() const
+{
+    return m_model ? m_model->inputs() : m_inputs;
+}
+
+int32_t SimulatedBox::reportedAnalog(int channel) const
+{
+    return m_model ? m_model->analog(channel, analog(channel)) : analog(channel);
+}
+
+void SimulatedBox::setInputs(uint32_t word)
+{
+    m_sequence.clear();
+    m_sequenceNext = 0;
+    if (word == m_inputs)
+        return;
+    step();
+    m_inputs = word;
+    step();
+    changed();
+}
+
+void SimulatedBox::setInput(int input, bool closed)
+{
+    if (input < 1 || input > 16)
+        return;
+    const uint32_t mask = 1u << (input - 1);
+    setInputs(closed ? (m_inputs | mask) : (m_inputs & ~mask));
+}
+
+void SimulatedBox::setInputSequence(std::vector<uint32_t> words)
+{
+    m_sequence = std::move(words);
+    m_sequenceNext = 0;
+    if (!m_sequence.empty())
+        m_inputs = m_sequence.front();
+    changed();
+}
+
+void SimulatedBox::setAnalog(int channel, int32_t value)
+{
+    if (channel < 0 || channel > 1 || m_analog[channel] == value)
+        return;
+    m_analog[channel] = value;
+    changed();
+}
+
+int32_t SimulatedBox::analog(int channel) const
+{
+    return channel >= 0 && channel <= 1 ? m_analog[channel] : 0;
+}
+
+uint8_t SimulatedBox::motorCommand(int motor) const
+{
+    return motor >= 1 && motor <= 4 ? m_motors[motor - 1] : 0;
+}
+
+uint8_t SimulatedBox::motorOutput(int motor) const
+{
+    if (!m_fed || m_clock() - m_lastContact > kWatchdogMs)
+        return 0;
+    return motorCommand(motor);
+}
+
+bool SimulatedBox::connect()
+{
+    if (m_open)
+        return false;
+    step();
+    m_open = true;
+    touch();
+    changed();
+    return true;
+}
+
+void SimulatedBox::disconnect()
+{
+    if (!m_open)
+        return;
+    step();
+    m_open = false;
+    changed();
+}
+
+int32_t SimulatedBox::readInputs()
+{
+    if (!m_open)
+        return IF_ERROR;
+    if (m_sequenceNext < m_sequence.size()) {
+        const uint32_t word = m_sequence[m_sequenceNext++];
+        if (word != m_inputs) {
+            m_inputs = word;
+            changed();
+        }
+    }
+    step();
+    touch();
+    return int32_t(reportedInputs());
+}
+
+int32_t SimulatedBox::readAnalog(int32_t channel)
+{
+    if (!m_open)
+        return 0;
+    step();
+    touch();
+    return reportedAnalog(channel);
+}
+
+void SimulatedBox::writeMotor(int32_t motor, int32_t code)
+{
+    if (!m_open || motor < 1 || motor > 4 || code < 0 || code > 2)
+        return;
+    step();
+    touch();
+    if (m_motors[motor - 1] == code)
+        return;
+    m_motors[motor - 1] = uint8_t(code);
+    changed();
+}
+
+void SimulatedBox::writeAllOff()
+{
+    if (!m_open)
+        return;
+    step();
+    touch();
+    if (m_motors == std::array<uint8_t, 4>{})
+        return;
+    m_motors = {};
+    changed();
+}
+
+void SimulatedBox::touch()
+{
+    m_lastContact = m_clock();
+    m_fed = true;
+}
+
+void SimulatedBox::changed()
+{
+    if (m_listener)
+        m_listener();
+}
+
+}  // namespace kelvor::simulation

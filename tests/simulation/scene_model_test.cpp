@@ -1,0 +1,207 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Scenes inside the simulated box: parts follow the motor outputs on the box's
+// clock, sensors drive the inputs, crashes hold a carriage, faults change the
+// readings, and the same calls at the same times give the same events.
+
+#include "simulation/model_file.h"
+#include "simulation/scene_model.h"
+#include "simulation/simulated_box.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvor::simulation {
+namespace {
+
+// A simulated box on a hand-moved clock with a scene; every event is kept.
+class SceneBox : public ::testing::Test {
+protected:
+    void load(const char* scene)
+    {
+        QString error;
+        const auto description = loadModel(QString::fromLatin1(scene), &error);
+        ASSERT_TRUE(description) << error.toStdString();
+        auto model = std::make_unique<SceneModel>(*description);
+        model->setEventListener([this](uint64_t ms, const QString& text) {
+            events << QStringLiteral("%1 @%2").arg(text).arg(ms);
+        });
+        box.setModel(std::move(model));
+        ASSERT_TRUE(box.connect());
+    }
+    // Reads the inputs every [stepMs] for [ms], as a polling program does.
+    void poll(uint64_t ms, uint64_t stepMs = 10)
+    {
+        for (uint64_t t = 0; t < ms; t += stepMs) {
+            now += stepMs;
+            box.readInputs();
+        }
+    }
+    double position(int actuator) const { return box.model()->actuators().at(size_t(actuator)).position; }
+
+    uint64_t now = 0;
+    SimulatedBox box{[this] { return now; }};
+    QStringList events;
+};
+
+TEST_F(SceneBox, ACarriageMovesWithItsOutputAndItsSwitchesFollow)
+{
+    load("Aufzug");
+    EXPECT_EQ(box.readInputs() & 0x7, 0x1) << "the cab starts at floor 1";
+    box.writeMotor(1, 2);
+    poll(2000);
+    EXPECT_NEAR(position(0), 20 + 80, 0.5) << "40 units per second, up";
+    EXPECT_EQ(box.readInputs() & 0x7, 0x2) << "floor 2";
+    EXPECT_NEAR(box.readAnalog(0), 100.0 / 220 * 1024, 1) << "the potentiometer follows the cab";
+    box.writeMotor(1, 1);
+    poll(1000);
+    EXPECT_NEAR(position(0), 60, 0.5);
+    EXPECT_TRUE(events.contains(QStringLiteral("switch E2 on @1950"))) << events.join(u'\n').toStdString();
+}
+
+TEST_F(SceneBox, TheWatchdogStopsTheCarriageWhenTheBoxHearsNothing)
+{
+    load("Aufzug");
+    box.writeMotor(1, 2);
+    now += 1000;  // no call for a second: the box stops the motor after 300 ms
+    box.readInputs();
+    EXPECT_NEAR(position(0), 20 + 12, 0.01);
+    poll(500, 100);  // fed again: the stored command runs again
+    EXPECT_NEAR(position(0), 32 + 20, 0.01);
+}
+
+TEST_F(SceneBox, RunningIntoAnEndCrashesAndHoldsTheCarriageUntilReset)
+{
+    load("Aufzug");
+    box.writeMotor(1, 2);
+    poll(6000);
+    EXPECT_DOUBLE_EQ(position(0), 220);
+    EXPECT_EQ(box.model()->crash(), QStringLiteral("Aufzug: Kabine oben angestoßen"));
+    EXPECT_TRUE(events.contains(QStringLiteral("crash Aufzug: Kabine oben angestoßen @5000")))
+        << events.join(u'\n').toStdString();
+    box.writeMotor(1, 1);
+    poll(1000);
+    EXPECT_DOUBLE_EQ(position(0), 220) << "held";
+    box.resetModel();
+    EXPECT_DOUBLE_EQ(position(0), 20);
+    EXPECT_TRUE(box.model()->crash().isEmpty());
+    poll(1000);
+    EXPECT_NEAR(position(0), 0 + 0.5, 0.6) << "moves again after the reset";
+}
+
+TEST_F(SceneBox, FaultsChangeWhatTheInputsAndMotorsDo)
+{
+    load("Aufzug");
+    box.model()->addFault({ModelFault::Kind::StuckOpen, 1});
+    box.model()->addFault({ModelFault::Kind::StuckClosed, 5});
+    box.model()->addFault({ModelFault::Kind::Slow, 1});
+    EXPECT_EQ(box.readInputs() & 0x1F, 0x10);
+    box.writeMotor(1, 2);
+    poll(1000);
+    EXPECT_NEAR(position(0), 40, 0.5) << "half speed";
+
+    box.model()->clearFaults();
+    box.model()->addFault({ModelFault::Kind::Jam, 1});
+    poll(1000);
+    EXPECT_NEAR(position(0), 40, 0.5) << "jammed";
+    EXPECT_TRUE(events.filter(QStringLiteral("jam Kabine M1")).size() == 1) << events.join(u'\n').toStdString();
+}
+
+TEST_F(SceneBox, ABouncingSwitchFlickersAfterEachChange)
+{
+    load("Aufzug");
+    box.model()->addFault({ModelFault::Kind::Bounce, 7});
+    std::vector<bool> seen;
+    now = 100;
+    box.setInput(7, true);
+    for (int i = 0; i < 30; ++i) {
+        seen.push_back(box.readInputs() & 0x40);
+        ++now;
+    }
+    EXPECT_FALSE(seen[0]) << "the contact has not settled yet";
+    EXPECT_TRUE(seen[4]);
+    EXPECT_FALSE(seen[7]);
+    EXPECT_TRUE(seen[25]) << "settled";
+}
+
+TEST_F(SceneBox, ObjectsArrivePassLightBarriersAndAreSortedOrPass)
+{
+    load("Sortieranlage");
+    box.writeMotor(1, 2);
+    poll(2900);
+    EXPECT_TRUE(box.readInputs() & 0x1) << "the part is in the light barrier";
+    box.writeMotor(1, 0);
+    poll(100);
+    box.writeMotor(1, 2);
+    poll(800);
+    box.writeMotor(1, 0);
+    box.writeMotor(2, 2);
+    poll(800);
+    EXPECT_TRUE(events.filter(QStringLiteral("part sorted")).size() == 1) << events.join(u'\n').toStdString();
+    EXPECT_TRUE(box.model()->objects().empty());
+}
+
+TEST_F(SceneBox, ALongGapBetweenCallsMakesNoFloodOfObjects)
+{
+    ModelDescription d;
+    d.name = QStringLiteral("Flut");
+    d.objects.push_back({});
+    d.objects[0].name = QStringLiteral("Teil");
+    d.objects[0].speed = 0.001;
+    d.objects[0].end = 100;
+    d.objects[0].intervalMs = 1;
+    d.objects[0].count = 0;
+    box.setModel(std::make_unique<SceneModel>(d));
+    box.connect();
+    now += 3'600'000;  // an hour without a call
+    box.readInputs();
+    EXPECT_LE(box.model()->objects().size(), SceneModel::kMaxArrivalsPerStep + 1) << "one came at the start";
+    poll(20000, 1);
+    EXPECT_LE(box.model()->objects().size(), SceneModel::kMaxObjects);
+}
+
+TEST_F(SceneBox, TheSameCallsAtTheSameTimesGiveTheSameEvents)
+{
+    auto runOnce = [this] {
+        load("Schranke");
+        box.model()->addFault({ModelFault::Kind::Bounce, 3});
+        poll(2200, 7);
+        box.writeMotor(1, 2);
+        poll(1500, 3);
+        box.writeMotor(1, 0);
+        poll(6000, 11);
+        box.disconnect();
+        QStringList got = events;
+        events.clear();
+        return got;
+    };
+    const QStringList first = runOnce();
+    now = 123456;  // another start time: model time starts at 0 again
+    EXPECT_EQ(runOnce(), first);
+    EXPECT_FALSE(first.filter(QStringLiteral("switch E3")).isEmpty());
+}
+
+TEST(ModelFaults, ReadAndWriteTheCommandLineForm)
+{
+    QString error;
+    for (const char* written : {"E3=offen", "E8=geschlossen", "E1=prellt", "E5=blind", "M1=blockiert", "M4=langsam"}) {
+        const auto fault = ModelFault::parse(QString::fromLatin1(written).toLower(), &error);
+        ASSERT_TRUE(fault) << written;
+        EXPECT_EQ(fault->text(), QString::fromLatin1(written));
+    }
+    for (const char* written : {"E9=offen", "E0=offen", "M5=langsam", "M1=offen", "E1=blockiert", "E1", "=offen", ""})
+        EXPECT_FALSE(ModelFault::parse(QString::fromLatin1(written), &error)) << written;
+}
+
+TEST(SceneBoxWithoutModel, ReportsTheInputsAndAnalogValuesAsSet)
+{
+    SimulatedBox box([] { return uint64_t(0); });
+    box.connect();
+    box.setInputs(0x85);
+    box.setAnalog(1, 321);
+    EXPECT_EQ(box.readInputs(), 0x85);
+    EXPECT_EQ(box.reportedInputs(), 0x85u);
+    EXPECT_EQ(box.readAnalog(1), 321);
+}
+
+}  // namespace
+}  // namespace kelvor::simulation
