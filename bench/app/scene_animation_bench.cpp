@@ -115,7 +115,10 @@ int shots(const QString& dir)
         box.connect();
         SimulatedBoxWindow window(box);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            std::printf("the window was not shown on %s\n", qPrintable(QGuiApplication::platformName()));
+            return 1;
+        }
         choose(window, QString::fromLatin1(shot.scene));
         Driving driving(box, shot.steps);
         QTest::qWait(shot.atMs);
@@ -143,7 +146,10 @@ int main(int argc, char** argv)
         box.connect();
         SimulatedBoxWindow window(box);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            std::printf("the window was not shown on %s\n", qPrintable(QGuiApplication::platformName()));
+            return 1;
+        }
         choose(window, QString::fromLatin1(scene));
         FrameCounter counter;
         if (auto* view = window.findChild<SceneView*>())
