@@ -6,15 +6,6 @@
 
 namespace kelvor::driver {
 
-namespace {
-
-// How long the probe listens after the one expected byte: an echoing device or a
-// loop-back plug answers a two-byte frame with two bytes, the second one about a
-// byte time later at 9600 baud.
-constexpr std::chrono::milliseconds kProbeSurplusWait{3};
-
-}  // namespace
-
 std::unique_ptr<SerialBox> SerialBox::open(const QString& devicePath, OpenFailure* failure, QString* error,
                                            Options options)
 {
@@ -39,10 +30,13 @@ std::unique_ptr<SerialBox> SerialBox::open(const QString& devicePath, OpenFailur
 SerialBox::SerialBox(std::unique_ptr<SerialLine> line, Options options)
     : m_line(std::move(line))
     , m_clock(std::move(options.clock))
+    , m_now(std::move(options.deadlineClock))
     , m_observer(options.observer)
 {
     if (!m_clock)
         m_clock = steadyMilliseconds;
+    if (!m_now)
+        m_now = [] { return SteadyClock::now(); };
     // Should the process end with the box open, its last frame stops every motor.
     const Frame allOff = encodeFrame(SerialCommand::Inputs, 0);
     m_line->setFinalBytes(allOff.bytes.data(), allOff.length);
@@ -64,7 +58,7 @@ bool SerialBox::probe()
             continue;
         uint8_t extra = 0;
         size_t got = 0;
-        m_line->read(&extra, 1, &got, SteadyClock::now() + kProbeSurplusWait);
+        m_line->read(&extra, 1, &got, m_now() + kProbeSurplusWait);
         if (got == 0 && m_line) {
             found = true;
             break;
@@ -137,7 +131,7 @@ bool SerialBox::exchange(SerialCommand command, Reply* reply)
         resync();
         return false;
     }
-    const auto deadline = SteadyClock::now() + kExchangeTimeout;
+    const auto deadline = m_now() + kExchangeTimeout;
     if (!send(encodeFrame(command, motorByte()), deadline))
         return false;
     const CommandInfo info = *commandInfo(uint8_t(command));
@@ -171,7 +165,7 @@ void SerialBox::sendMotors()
         resync();
     if (!m_line)
         return;
-    const auto now = SteadyClock::now();
+    const auto now = m_now();
     if (send(encodeFrame(SerialCommand::Inputs, motorByte()), now + kExchangeTimeout))
         m_pendingDue.push_back(now + kExchangeTimeout);
 }
@@ -193,7 +187,7 @@ bool SerialBox::collectPending(bool wait)
             lose(LossCause::HungUp);
             return false;
         }
-        if (SteadyClock::now() < due)
+        if (m_now() < due)
             return true;  // not due yet
         m_pendingDue.pop_front();
         missed(0);
@@ -236,7 +230,7 @@ void SerialBox::resync()
     m_pendingDue.clear();
     if (!m_line)
         return;
-    m_line->drain(kResyncQuiet, SteadyClock::now() + kResyncLimit);
+    m_line->drain(kResyncQuiet, m_now() + kResyncLimit);
     report(SerialEvent::Resync);
 }
 
@@ -271,7 +265,7 @@ void SerialBox::lose(LossCause cause)
         // A box that only stopped answering may still hear: every motor off.
         if (cause == LossCause::NoAnswer) {
             const Frame allOff = encodeFrame(SerialCommand::Inputs, 0);
-            m_line->write(allOff.bytes.data(), allOff.length, SteadyClock::now() + kExchangeTimeout);
+            m_line->write(allOff.bytes.data(), allOff.length, m_now() + kExchangeTimeout);
         }
         m_line->close();
         m_line.reset();

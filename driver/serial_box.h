@@ -21,10 +21,14 @@ namespace kelvor::driver {
 // How a SerialBox works beside its line.
 struct SerialBoxOptions {
     // Decides when an unchanged motor byte is due again; the process's steady clock
-    // when empty. Time-outs always use the steady clock.
+    // when empty.
     std::function<uint64_t()> clock;
     // Told of time-outs, broken answers, resyncs and the loss; may be null.
     SerialObserver* observer = nullptr;
+    // Sets the deadlines of time-outs, resyncs and the probe: the clock that the line
+    // waits on (see DeadlineClock); SteadyClock::now when empty, as for every line
+    // that openSerialLine() makes.
+    DeadlineClock deadlineClock = {};
 };
 
 // The interface box on a serial line.
@@ -54,6 +58,10 @@ public:
     // drain after each stay under 300 ms.
     static constexpr int kProbeTries = 2;
     static constexpr int kLostAfterTimeouts = 2;
+    // How long the probe listens after the one expected byte: an echoing device or a
+    // loop-back plug answers a two-byte frame with two bytes, the second one about a
+    // byte time later at 9600 baud.
+    static constexpr std::chrono::milliseconds kProbeSurplusWait{3};
     static constexpr std::chrono::milliseconds kResyncQuiet{10};
     static constexpr std::chrono::milliseconds kResyncLimit{30};
     // An unchanged motor byte is sent again only when no frame went out for this
@@ -107,6 +115,7 @@ private:
 
     std::unique_ptr<SerialLine> m_line;
     Clock m_clock;
+    DeadlineClock m_now;
     SerialObserver* m_observer = nullptr;
     LossCause m_lossCause = LossCause::None;
     int m_silentAnswers = 0;  // answers in a row of which no byte came

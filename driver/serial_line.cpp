@@ -86,6 +86,15 @@ LineRegistry& registry()
     return *lines;
 }
 
+// The line works on the device with POSIX calls and termios, not through Qt Serial
+// Port, because the driver needs what that module does not give it: it links QtCore
+// only, so kelvor-run and the sanitizer build need no further Qt module; every call
+// waits until one deadline that may span a whole exchange, to the nanosecond
+// (ppoll), not a new time-out in milliseconds per call; the device is checked before
+// it is opened and the opened descriptor against that check (openSerialLine());
+// sealOpenLines() writes the last frame from any thread and from an exit handler,
+// while a QSerialPort may only be used from the thread it belongs to; and a hang-up
+// shows at once as POLLHUP or an empty read, which ends the line as Lost.
 class PosixSerialLine final : public SerialLine {
 public:
     PosixSerialLine(int fd, const termios& previous)

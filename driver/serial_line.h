@@ -9,15 +9,23 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace kelvor::driver {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// The monotonic clock that deadlines are points of. The serial box reads it to set
+// the deadlines that its line's calls receive, so the line must wait on the same
+// clock: a real line on the steady clock, a test's line on a virtual clock that its
+// waits move on.
+using DeadlineClock = std::function<SteadyClock::time_point()>;
+
 // A byte line to the box: the transport under the serial box. Every call waits at
 // most until the deadline it is given; a deadline in the past means "only what is
-// possible without waiting".
+// possible without waiting". The lines that openSerialLine() makes wait on the
+// steady clock.
 class SerialLine {
 public:
     enum class Result {

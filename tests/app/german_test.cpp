@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in German, and message boxes wide enough for their titles.
 
-#include "tests/app/window/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include "app/german.h"
 

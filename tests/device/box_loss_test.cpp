@@ -2,10 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The device layer when the open serial box goes, against the box emulator.
 
-#include "tests/device/fake_platform.h"
+#include "tests/support/layer_fixture.h"
 
-#include "driver/driver.h"
-#include "simulation/simulated_box.h"
 #include "tools/emulator/box_emulator.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +15,12 @@ namespace {
 
 using emulator::BoxEmulator;
 
-class BoxLoss : public ::testing::Test {
+class BoxLoss : public LayerTest {
 protected:
     void SetUp() override
     {
         std::string error;
         ASSERT_TRUE(emulator.start(&error)) << error;
-        layer.setObserver(&observer);
         layer.addLossListener([this] {
             ++heard;
             motorsWhenHeard = motors;
@@ -56,13 +53,6 @@ protected:
         return lost;
     }
 
-    FakePlatform fake;
-    simulation::SimulatedBox simulated;
-    driver::Driver drv{simulated};
-    InterfaceBlock block{&drv};
-    MotorTable motors{};
-    RecordingObserver observer;
-    InterfaceLayer layer{block, motors, fake.platform()};
     int heard = 0;
     MotorTable motorsWhenHeard{};
     BoxEmulator emulator;

@@ -1,9 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Kelvor developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/device/fake_platform.h"
-
-#include "driver/driver.h"
-#include "simulation/simulated_box.h"
+#include "tests/support/layer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +8,9 @@ namespace kelvor::test {
 namespace {
 
 // The real layer over a driver with a simulated box, on a fake platform.
-class InterfaceLayerTest : public ::testing::Test {
+class InterfaceLayerTest : public LayerTest {
 protected:
-    InterfaceLayerTest()
-    {
-        drv.ports().simulateAll();
-        layer.setObserver(&observer);
-    }
+    InterfaceLayerTest() { drv.ports().simulateAll(); }
 
     void open() { ASSERT_NE(layer.IfOpen(QStringLiteral("COM1")), IF_ERROR); }
     // How many input readings the box has answered so far, given a sequence 1, 2, 3, …
@@ -28,14 +21,6 @@ protected:
             words.push_back(uint32_t(i));
         return words;
     }
-
-    FakePlatform fake;
-    simulation::SimulatedBox box;
-    driver::Driver drv{box};
-    InterfaceBlock block{&drv};
-    MotorTable motors{};
-    RecordingObserver observer;
-    InterfaceLayer layer{block, motors, fake.platform()};
 };
 
 TEST_F(InterfaceLayerTest, WaitOfZeroMakesOnePassThatServesEventsAndPollsInputs)

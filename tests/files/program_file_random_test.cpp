@@ -5,7 +5,7 @@
 // reading of the rules, never crash, and what it reads must save and read back alike.
 
 #include "files/program_file.h"
-#include "tests/files/qt_print.h"
+#include "tests/support/qt_print.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>

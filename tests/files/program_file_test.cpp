@@ -4,7 +4,7 @@
 // and the guarantees of saving (nothing lost or half written when a save fails).
 
 #include "files/program_file.h"
-#include "tests/files/qt_print.h"
+#include "tests/support/qt_print.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -5,7 +5,7 @@
 // An interpreter on in-memory program text, protocol and host, over the real device
 // layer and driver with a simulated box on a fake platform.
 
-#include "tests/device/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 #include "driver/driver.h"
 #include "simulation/simulated_box.h"

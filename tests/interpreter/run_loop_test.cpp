@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Kelvor developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run as a whole: start and end, the worked examples, long programs, stopping and
-// serving events in loops that never wait.
+// serving events in loops that never wait. The worked examples that kelvor-run runs
+// too are golden programs (tests/golden).
 
 #include "tests/interpreter/interpreter_world.h"
 
@@ -11,17 +12,6 @@ namespace kelvor::test {
 namespace {
 
 const QString kTooLong = QStringLiteral("# Programm zu lang: höchstens 255 Zeilen");
-
-TEST(WorkedExamples, CounterLoopWithTheLongTrace)
-{
-    World w;
-    ASSERT_FALSE(w.run({"WIEDERHOLE SOLANGE", "INC Z1 1", "BIS Z1> 2"}));
-    EXPECT_EQ(w.protocol.lines,
-              framed({"Beginne Schleife", "Schleife[1]=1", "Zurückspringen!", "Zurückspringen zu Zeile: 0",
-                      "Zurückspringen!", "Zurückspringen zu Zeile: 0", "in-schleife = false!",
-                      "Ende der Schleife. Abbruchbedingung erfüllt!", "nicht mehr in Schleife!"}));
-    EXPECT_EQ(w.state.Zaehler[1], 3);
-}
 
 // Every report names the program line that wrote it; the frame's lines name none. A
 // jump back is reported by the loop end, not by the line it jumps to.
@@ -55,7 +45,8 @@ TEST(ProtocolLineIndex, EachReportCarriesTheLineThatWroteIt)
 TEST(WorkedExamples, InputLoopWithTheShortTrace)
 {
     World w;
-    // The box is open from the start here so that the program is exactly the example.
+    // The box is open from the start here so that the program is exactly the example
+    // (tests/golden/input_loop_short_trace.ffl opens it itself).
     ASSERT_NE(w.layer.IfOpen(QStringLiteral("COM1")), IF_ERROR);
     w.box.setInputSequence({0, 0, 1});
     ASSERT_FALSE(w.run({"WIEDERHOLE SOLANGE", "INC Z1 1", "BIS E 1"}));
@@ -63,33 +54,6 @@ TEST(WorkedExamples, InputLoopWithTheShortTrace)
               framed({"Beginne Schleife", "Schleife[1]=1", "Zurückspringen zu Zeile: 0", "Zurückspringen zu Zeile: 0",
                       "in-schleife = false!", "Ende der Schleife. Abbruchbedingung erfüllt!"}));
     EXPECT_EQ(w.state.Zaehler[1], 3);
-}
-
-TEST(WorkedExamples, NestedLoops)
-{
-    World w;
-    ASSERT_FALSE(w.run({"WIEDERHOLE SOLANGE", "INC Z1 1", "SETZE Z2 = 0", "WIEDERHOLE SOLANGE", "INC Z2 1",
-                        "BIS Z2= 2", "BIS Z1= 2"}));
-    EXPECT_EQ(w.protocol.lines,
-              framed({"Beginne Schleife",
-                      "Schleife[1]=1",
-                      "Beginne Schleife",
-                      "Schleife[2]=4",
-                      "Zurückspringen!",
-                      "Zurückspringen zu Zeile: 3",
-                      "in-schleife = true! Zähler  = 3",
-                      "Ende der Schleife. Abbruchbedingung erfüllt!",
-                      "Zurückspringen!",
-                      "Zurückspringen zu Zeile: 0",
-                      "Beginne Schleife",
-                      "Schleife[2]=4",
-                      "Zurückspringen!",
-                      "Zurückspringen zu Zeile: 3",
-                      "in-schleife = true! Zähler  = 3",
-                      "Ende der Schleife. Abbruchbedingung erfüllt!",
-                      "in-schleife = false!",
-                      "Ende der Schleife. Abbruchbedingung erfüllt!",
-                      "nicht mehr in Schleife!"}));
 }
 
 TEST(RunStart, EmptyProgramResetsTheRunStateAndSaysSo)

@@ -12,8 +12,7 @@
 #include "app/window/protocol_pane.h"
 #include "driver/driver.h"
 #include "simulation/simulated_box.h"
-#include "tests/app/simulator/qt_app.h"
-#include "tests/app/window/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -35,8 +34,6 @@ protected:
         : WindowTest([this] { return now; })
     {
     }
-
-    static void SetUpTestSuite() { test::ensureApplication(); }
 
     void TearDown() override
     {
@@ -64,9 +61,7 @@ protected:
     template <typename T = QWidget>
     T* simChild(const QString& name)
     {
-        T* widget = simulated->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
+        return child<T>(simulated.get(), name);
     }
 
     void run(const QString& program)

@@ -5,10 +5,8 @@
 // the crash on the drawing.
 
 #include "app/simulator/scene_panel.h"
-#include "app/simulator/simulated_box_window.h"
 #include "simulation/scene_model.h"
-#include "simulation/simulated_box.h"
-#include "tests/app/simulator/qt_app.h"
+#include "tests/app/simulator/simulated_window_fixture.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -24,25 +22,14 @@
 namespace kelvor {
 namespace {
 
-class ScenePanelTest : public ::testing::Test {
+class ScenePanelTest : public test::SimulatedWindowTest {
 protected:
-    static void SetUpTestSuite() { test::ensureApplication(); }
-
     void SetUp() override
     {
-        window = std::make_unique<SimulatedBoxWindow>(box);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        SimulatedWindowTest::SetUp();
         box.connect();
     }
 
-    template <typename T = QWidget>
-    T* child(const QString& name)
-    {
-        T* widget = window->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
-    }
     void pick(const QString& scene)
     {
         auto* combo = child<QComboBox>(QStringLiteral("comboModel"));
@@ -51,7 +38,6 @@ protected:
         combo->setCurrentIndex(index);
         emit combo->activated(index);
     }
-    QWidget* input(int n) { return child(QStringLiteral("inputE%1").arg(n)); }
     // Runs the box's motor [motor] with [code] for [ms], fed every 50 ms.
     void drive(int motor, int code, int ms)
     {
@@ -61,10 +47,6 @@ protected:
             box.readInputs();
         }
     }
-
-    uint64_t now = 1000;
-    simulation::SimulatedBox box{[this] { return now; }};
-    std::unique_ptr<SimulatedBoxWindow> window;
 };
 
 TEST_F(ScenePanelTest, ChoosingASceneDrivesAndMarksItsInputsAndNoneGivesTheBoxBack)

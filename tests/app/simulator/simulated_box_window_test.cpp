@@ -4,9 +4,7 @@
 // switches, keys and sliders write the box, and the window follows the box's motors
 // (watchdog included), inputs, analog values and open state.
 
-#include "app/simulator/simulated_box_window.h"
-#include "simulation/simulated_box.h"
-#include "tests/app/simulator/qt_app.h"
+#include "tests/app/simulator/simulated_window_fixture.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
@@ -21,32 +19,11 @@
 namespace kelvor {
 namespace {
 
-class SimulatedBoxWindowTest : public ::testing::Test {
+class SimulatedBoxWindowTest : public test::SimulatedWindowTest {
 protected:
-    static void SetUpTestSuite() { test::ensureApplication(); }
-
-    void SetUp() override
-    {
-        window = std::make_unique<SimulatedBoxWindow>(box);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    template <typename T = QWidget>
-    T* child(const QString& name)
-    {
-        T* widget = window->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
-    }
-    QWidget* input(int n) { return child(QStringLiteral("inputE%1").arg(n)); }
     bool shownClosed(int n) { return input(n)->property("closed").toBool(); }
     QWidget* motor(int m) { return child(QStringLiteral("motor%1").arg(m)); }
     QString motorText(int m) { return child<QLabel>(QStringLiteral("motorState%1").arg(m))->text(); }
-
-    uint64_t now = 1000;
-    simulation::SimulatedBox box{[this] { return now; }};
-    std::unique_ptr<SimulatedBoxWindow> window;
 };
 
 struct ClickCase {
@@ -245,7 +222,6 @@ TEST_F(SimulatedBoxWindowTest, WheelsTurnTheirWayOnlyWhileRunning)
 
 TEST(SimulatedBoxWindowLifetime, TheBoxForgetsAClosedWindow)
 {
-    test::ensureApplication();
     simulation::SimulatedBox box;
     {
         SimulatedBoxWindow window(box);

@@ -3,7 +3,7 @@
 // The program editor's tools: line numbers inside the pane, checking while typing,
 // the keys of the menu entries.
 
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include "app/window/debug_controller.h"
 #include "app/window/line_checker.h"

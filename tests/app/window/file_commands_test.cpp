@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Neu, Laden and Speichern with their dialogs answered by the test.
 
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include "app/window/editor_source.h"
 #include "app/window/file_commands.h"

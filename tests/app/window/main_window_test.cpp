@@ -3,7 +3,7 @@
 // The main window without a running program: start-up state, layout, menus,
 // keyboard, live display and manual control.
 
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include "app/window/editor_source.h"
 #include "app/window/protocol_pane.h"

@@ -3,7 +3,7 @@
 // The editor as the program, the protocol pane as the run protocol, and the Qt
 // clock, Escape key and event pump.
 
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include "app/window/editor_source.h"
 #include "app/window/protocol_pane.h"

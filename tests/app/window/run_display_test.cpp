@@ -3,7 +3,7 @@
 // Watching and steering runs from the window: breakpoints from the gutter, the run
 // window "Ablauf", pause, single step, stop, and the highlight of the current line.
 
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include "app/window/debug_controller.h"
 #include "app/window/program_editor.h"

@@ -3,7 +3,7 @@
 // Programs run from the window: started by the button, served while they wait,
 // stopped by the window's buttons, and ended by closing the window.
 
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include "interpreter/run_state.h"
 

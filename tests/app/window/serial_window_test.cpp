@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with a serial box: the box emulator on a pseudo-terminal.
 
-#include "tests/app/window/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include "app/window/port_combo_box.h"
 #include "app/signal_watcher.h"

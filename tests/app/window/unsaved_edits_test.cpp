@@ -4,7 +4,7 @@
 // ask about edits that were not saved; the save dialog starts where the user was and
 // asks before it replaces a file.
 
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include "app/window/file_commands.h"
 

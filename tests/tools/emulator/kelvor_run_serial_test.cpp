@@ -3,6 +3,7 @@
 // kelvor-run on a serial port: the box emulator program stands in for the box.
 
 #include "emulator_process.h"
+#include "tests/support/pty_pair.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -261,12 +262,9 @@ TEST_F(KelvorRunSerial, EveryEndLeavesTheMotorsOff)
 // everything, so as root the runner is started as user "nobody".
 TEST_F(KelvorRunSerial, PermissionProblemGetsAHint)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    char name[64];
-    ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
+    const kelvor::test::PtyPair pty;
+    ASSERT_TRUE(pty.ok()) << pty.error();
+    const char* const name = pty.slavePath();
     const bool root = geteuid() == 0;
     if (!root) {
         ASSERT_EQ(chmod(name, 0), 0);
@@ -289,7 +287,6 @@ TEST_F(KelvorRunSerial, PermissionProblemGetsAHint)
     if (!process.waitForStarted(5000))
         GTEST_SKIP() << "kelvor-run cannot be started as an unprivileged user from this build folder";
     const RunResult result = finish(process);
-    close(master);
     if (root && (result.status == 125 || result.status == 126 || result.status == 127))
         GTEST_SKIP() << "kelvor-run cannot run as user nobody here (status " << result.status << ")";
     EXPECT_EQ(result.status, 0) << result.err.toStdString();

@@ -3,6 +3,8 @@
 // The built kelvor-run program on small program files.
 
 #include "tools/kelvor_run/runner.h"
+#include "tests/support/golden.h"
+#include "tests/support/qt_print.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -10,13 +12,6 @@
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace kelvor::runner {
 namespace {
@@ -59,55 +54,26 @@ protected:
 
 const QString kHeader = QStringLiteral("Ablaufprotokoll / Fehlermeldungen:");
 
-TEST_F(KelvorRunTest, WorkedExampleOne)
+// The golden programs of tests/golden, which the interpreter's tests run in-process:
+// under virtual time, as the in-process world runs, they write the same protocol.
+class GoldenRunTest : public KelvorRunTest, public ::testing::WithParamInterface<QString> {};
+
+TEST_P(GoldenRunTest, WritesItsProtocol)
 {
-    const Result r = run("WIEDERHOLE SOLANGE\r\nINC Z1 1\r\nBIS Z1> 2\r\n");
+    QString error;
+    const std::optional<test::GoldenProgram> golden = test::readGolden(GetParam(), &error);
+    ASSERT_TRUE(golden) << error.toStdString();
+    QStringList args{QStringLiteral("--virtual-time")};
+    if (!golden->inputs.isEmpty())
+        args << QStringLiteral("--inputs") << golden->inputs;
+    const Result r = runArgs(args << golden->path);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, lines({kHeader, "# Interpret Start", "Beginne Schleife", "Schleife[1]=1", "Zurückspringen!",
-                            "Zurückspringen zu Zeile: 0", "Zurückspringen!", "Zurückspringen zu Zeile: 0",
-                            "in-schleife = false!", "Ende der Schleife. Abbruchbedingung erfüllt!",
-                            "nicht mehr in Schleife!", "# Interpret Stopp"}));
+    EXPECT_EQ(r.out, lines(golden->protocol));
     EXPECT_EQ(r.err, QString());
 }
 
-TEST_F(KelvorRunTest, WorkedExampleTwoOnAnOpenedBox)
-{
-    // The box must be open for input words to count, so the loop starts on line 1.
-    const Result r = run("INIT COM1\r\nWIEDERHOLE SOLANGE\r\nINC Z1 1\r\nBIS E 1", {"--inputs", "0,0,1"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, lines({kHeader, "# Interpret Start", "Beginne Schleife", "Schleife[1]=2",
-                            "Zurückspringen zu Zeile: 1", "Zurückspringen zu Zeile: 1", "in-schleife = false!",
-                            "Ende der Schleife. Abbruchbedingung erfüllt!", "# Interpret Stopp"}));
-}
-
-TEST_F(KelvorRunTest, WorkedExampleThree)
-{
-    const Result r = run("WIEDERHOLE SOLANGE\r\nINC Z1 1\r\nSETZE Z2 = 0\r\nWIEDERHOLE SOLANGE\r\nINC Z2 1\r\n"
-                         "BIS Z2= 2\r\nBIS Z1= 2\r\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, lines({kHeader,
-                            "# Interpret Start",
-                            "Beginne Schleife",
-                            "Schleife[1]=1",
-                            "Beginne Schleife",
-                            "Schleife[2]=4",
-                            "Zurückspringen!",
-                            "Zurückspringen zu Zeile: 3",
-                            "in-schleife = true! Zähler  = 3",
-                            "Ende der Schleife. Abbruchbedingung erfüllt!",
-                            "Zurückspringen!",
-                            "Zurückspringen zu Zeile: 0",
-                            "Beginne Schleife",
-                            "Schleife[2]=4",
-                            "Zurückspringen!",
-                            "Zurückspringen zu Zeile: 3",
-                            "in-schleife = true! Zähler  = 3",
-                            "Ende der Schleife. Abbruchbedingung erfüllt!",
-                            "in-schleife = false!",
-                            "Ende der Schleife. Abbruchbedingung erfüllt!",
-                            "nicht mehr in Schleife!",
-                            "# Interpret Stopp"}));
-}
+INSTANTIATE_TEST_SUITE_P(Files, GoldenRunTest, ::testing::ValuesIn(test::goldenNames()),
+                         [](const ::testing::TestParamInfo<QString>& row) { return test::goldenTestName(row.param); });
 
 TEST_F(KelvorRunTest, EventLines)
 {

@@ -7,17 +7,11 @@
 
 #include "device/interface_layer.h"
 #include "device/platform.h"
+#include "tests/support/qt_print.h"
 
 #include <algorithm>
 #include <functional>
-#include <ostream>
 #include <vector>
-
-// Lets GoogleTest print QStrings readably.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace kelvor::test {
 
