@@ -97,7 +97,7 @@ private:
         m_path.push_back(QString::fromLatin1(table.list));
         const QJsonArray list = v.toArray();
         for (int i = 0; i < list.size(); ++i) {
-            m_path.push_back(i);
+            m_path.emplace_back(i);
             if (!list[i].isObject())
                 fail(nullptr, QStringLiteral("ein Objekt { … } erwartet"));
             (m.*table.parts).push_back(part(list[i].toObject(), table, m));
