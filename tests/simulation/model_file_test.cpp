@@ -1,15 +1,22 @@
 // SPDX-FileCopyrightText: 2026 The Kelvor developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Model files: the built-in scenes, messages for faulty files, writing and reading
-// back, and a fuzz run over random and mutated files.
+// back every kind and field, and a fuzz run over random and mutated files.
 
+#include "simulation/model_fields.h"
 #include "simulation/model_file.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace kelvor::simulation {
 namespace {
@@ -105,6 +112,96 @@ TEST(ModelFile, FaultsAreNamedByFileLineAndField)
             << bad.what << ": " << error.toStdString() << "\n  expected: " << bad.message;
         EXPECT_TRUE(error.startsWith(u"m.json, Zeile ")) << bad.what << ": " << error.toStdString();
     }
+}
+
+// A model the examples below are added to, with parts they may name.
+const char* const kExampleBase = R"({"name": "Basis",
+    "actuators": [{"output": "M1", "kind": "carriage", "name": "Wagen", "min": 0, "max": 100, "speed": 10},
+                  {"output": "M2", "kind": "rotor", "name": "Band", "speed": 5}],
+    "objects": [{"name": "Teile", "speed": 5, "end": 50}]})";
+
+struct Example {
+    const char* list;
+    const char* kind;  // the kind's word; "" for object streams, which have no kinds
+    const char* part;  // as the writer writes it, every field of the kind set away from its default
+};
+
+const Example kExamples[] = {
+    {"actuators", "carriage",
+     R"({"output": "M3", "kind": "carriage", "name": "Tor", "min": -5, "max": 80, "start": 3, "speed": 7,
+         "reversed": true, "crash_min": "unten", "crash_max": "oben"})"},
+    {"actuators", "rotor", R"({"output": "M3", "kind": "rotor", "name": "Rad", "start": 2, "speed": 4, "reversed": true})"},
+    {"actuators", "lamp", R"({"output": "M3", "kind": "lamp", "name": "Rot", "reversed": true})"},
+    {"objects", "",
+     R"({"name": "Pakete", "conveyor": "Band", "length": 4, "end": 60, "first_ms": 100, "interval_ms": 2000, "count": 5,
+         "end_event": "Paket fertig", "pusher": "Wagen", "push_from": 10, "push_to": 20, "push_reach": 25,
+         "push_event": "Paket sortiert", "gate": "Wagen", "gate_from": 1, "gate_to": 9, "zone_from": 30,
+         "zone_to": 40, "gate_crash": "Paket klemmt"})"},
+    {"objects", "", R"({"name": "Zug", "speed": 3, "length": 12, "end": 90, "first_ms": 500, "interval_ms": 7000, "count": 0})"},
+    {"sensors", "switch",
+     R"({"input": "E1", "kind": "switch", "name": "Oben", "actuator": "Wagen", "from": 90, "to": 100, "inverted": true})"},
+    {"sensors", "pulse", R"({"input": "E1", "kind": "pulse", "name": "Zähler", "actuator": "Band", "every": 3, "inverted": true})"},
+    {"sensors", "light_barrier",
+     R"({"input": "E1", "kind": "light_barrier", "name": "Lichtschranke", "objects": "Teile", "at": 20, "inverted": true})"},
+    {"sensors", "button", R"({"input": "E1", "kind": "button", "name": "Start", "inverted": true})"},
+    {"analog", "potentiometer", R"({"channel": "Y", "kind": "potentiometer", "actuator": "Wagen", "low": 10, "high": 900})"},
+    {"analog", "user", R"({"channel": "Y", "kind": "user", "value": 300})"},
+};
+
+std::string jsonText(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The base model with [example]'s part added at the end of its list, as read.
+std::optional<ModelDescription> readExample(const Example& example, QString* error)
+{
+    QJsonObject doc = QJsonDocument::fromJson(kExampleBase).object();
+    QJsonArray list = doc.value(QLatin1String(example.list)).toArray();
+    list.append(QJsonDocument::fromJson(example.part).object());
+    doc.insert(QLatin1String(example.list), list);
+    return parseModel(QJsonDocument(doc).toJson(), QStringLiteral("example.json"), error);
+}
+
+// Every kind word of [table] has an example, which reads as that kind.
+template <typename Part, typename Kind>
+void expectEveryKindReadsAsItself(const PartTable<Part, Kind>& table)
+{
+    for (const KindWord<Kind>& kind : table.kinds) {
+        const Example* example = std::find_if(std::begin(kExamples), std::end(kExamples), [&](const Example& e) {
+            return std::strcmp(e.list, table.list) == 0 && std::strcmp(e.kind, kind.word) == 0;
+        });
+        if (example == std::end(kExamples)) {
+            ADD_FAILURE() << "no example of the " << table.list << " kind " << kind.word;
+            continue;
+        }
+        QString error;
+        const auto model = readExample(*example, &error);
+        ASSERT_TRUE(model) << kind.word << ": " << error.toStdString();
+        EXPECT_EQ(int(((*model).*table.parts).back().kind), int(kind.kind)) << kind.word;
+    }
+}
+
+// A part in the writer's own form reads and writes back unchanged: a field the reader
+// drops or the writer leaves out shows as a difference.
+TEST(ModelFile, EveryKindAndFieldReadsAndWritesBackUnchanged)
+{
+    for (const Example& example : kExamples) {
+        const QJsonObject part = QJsonDocument::fromJson(example.part).object();
+        ASSERT_FALSE(part.isEmpty()) << "the example is no JSON object: " << example.part;
+        QString error;
+        const auto model = readExample(example, &error);
+        if (!model) {
+            ADD_FAILURE() << example.list << " " << example.kind << ": " << error.toStdString();
+            continue;
+        }
+        const QJsonObject written = QJsonDocument::fromJson(writeModel(*model)).object();
+        const QJsonObject again = written.value(QLatin1String(example.list)).toArray().last().toObject();
+        EXPECT_EQ(jsonText(again), jsonText(part)) << example.list << " " << example.kind;
+    }
+    expectEveryKindReadsAsItself(kActuators);
+    expectEveryKindReadsAsItself(kSensors);
+    expectEveryKindReadsAsItself(kAnalog);
 }
 
 // Random bytes and valid files with bytes changed, dropped or repeated: every one
