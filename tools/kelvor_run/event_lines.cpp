@@ -8,6 +8,8 @@
 
 namespace kelvor::runner {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using driver::SerialEvent;
@@ -15,42 +17,37 @@ using driver::SerialEvent;
 // A serial row takes its word from the driver, which names its own events.
 EventLine serialRow(EventKind kind, SerialEvent event, const QString& explanation)
 {
-    return {kind, QStringLiteral("serial ") + driver::serialEventName(event), explanation, event};
+    return {kind, u"serial "_s + driver::serialEventName(event), explanation, event};
 }
 
 std::vector<EventLine> makeRows()
 {
     std::vector<EventLine> rows = {
-        {EventKind::OpenOk, QStringLiteral("open {ANSCHLUSS} ok"),
-         QStringLiteral("INIT hat das Interface an ANSCHLUSS geöffnet"), {}},
-        {EventKind::OpenFailed, QStringLiteral("open {ANSCHLUSS} failed"),
-         QStringLiteral("INIT konnte das Interface an ANSCHLUSS nicht öffnen"), {}},
-        {EventKind::Close, QStringLiteral("close"), QStringLiteral("CLOSE schließt das Interface"), {}},
-        {EventKind::Clear, QStringLiteral("clear"), QStringLiteral("CLOSE schaltet alle Motoren auf einmal aus"), {}},
-        {EventKind::Motor, QStringLiteral("motor {N} {CODE}"), QStringLiteral("jeder gesendete Motorbefehl"), {}},
-        {EventKind::Wait, QStringLiteral("wait {MS}"), QStringLiteral("jede Wartezeit, MS ohne Vorzeichen"), {}},
-        {EventKind::Tone, QStringLiteral("tone {HZ}"), QStringLiteral("der Lautsprecherton"), {}},
-        {EventKind::ToneOff, QStringLiteral("tone off"), QStringLiteral("der Lautsprecherton ist aus"), {}},
-        {EventKind::Beep, QStringLiteral("beep"), QStringLiteral("der Signalton von BEEP"), {}},
-        {EventKind::Message, QStringLiteral("message {TEXT}"), QStringLiteral("das Fenster von ZEIGE WERT"), {}},
-        {EventKind::Box, QStringLiteral("box {TEXT}"), QStringLiteral("das Fenster für Probleme mit dem Interface"), {}},
-        {EventKind::Interval, QStringLiteral("interval {MS}"),
-         QStringLiteral("der Takt, in dem die Motorbefehle wiederholt werden"), {}},
-        {EventKind::Pause, QStringLiteral("pause {N}"), QStringLiteral("der Ablauf hält vor Zeile N an, --break"), {}},
-        {EventKind::Lost, QStringLiteral("lost"), QStringLiteral("das geöffnete Interface ist verloren: der Ablauf endet"),
-         {}},
+        {EventKind::OpenOk, u"open {ANSCHLUSS} ok"_s, u"INIT hat das Interface an ANSCHLUSS geöffnet"_s, {}},
+        {EventKind::OpenFailed, u"open {ANSCHLUSS} failed"_s,
+         u"INIT konnte das Interface an ANSCHLUSS nicht öffnen"_s, {}},
+        {EventKind::Close, u"close"_s, u"CLOSE schließt das Interface"_s, {}},
+        {EventKind::Clear, u"clear"_s, u"CLOSE schaltet alle Motoren auf einmal aus"_s, {}},
+        {EventKind::Motor, u"motor {N} {CODE}"_s, u"jeder gesendete Motorbefehl"_s, {}},
+        {EventKind::Wait, u"wait {MS}"_s, u"jede Wartezeit, MS ohne Vorzeichen"_s, {}},
+        {EventKind::Tone, u"tone {HZ}"_s, u"der Lautsprecherton"_s, {}},
+        {EventKind::ToneOff, u"tone off"_s, u"der Lautsprecherton ist aus"_s, {}},
+        {EventKind::Beep, u"beep"_s, u"der Signalton von BEEP"_s, {}},
+        {EventKind::Message, u"message {TEXT}"_s, u"das Fenster von ZEIGE WERT"_s, {}},
+        {EventKind::Box, u"box {TEXT}"_s, u"das Fenster für Probleme mit dem Interface"_s, {}},
+        {EventKind::Interval, u"interval {MS}"_s, u"der Takt, in dem die Motorbefehle wiederholt werden"_s, {}},
+        {EventKind::Pause, u"pause {N}"_s, u"der Ablauf hält vor Zeile N an, --break"_s, {}},
+        {EventKind::Lost, u"lost"_s, u"das geöffnete Interface ist verloren: der Ablauf endet"_s, {}},
         serialRow(EventKind::SerialTimeout, SerialEvent::Timeout,
-                  QStringLiteral("auf eine Antwort des seriellen Interfaces kam kein Byte")),
-        serialRow(EventKind::SerialShort, SerialEvent::ShortAnswer, QStringLiteral("eine Antwort kam nur zum Teil")),
-        serialRow(EventKind::SerialSurplus, SerialEvent::SurplusAnswer,
-                  QStringLiteral("mehr Bytes kamen, als die Antwort hat")),
+                  u"auf eine Antwort des seriellen Interfaces kam kein Byte"_s),
+        serialRow(EventKind::SerialShort, SerialEvent::ShortAnswer, u"eine Antwort kam nur zum Teil"_s),
+        serialRow(EventKind::SerialSurplus, SerialEvent::SurplusAnswer, u"mehr Bytes kamen, als die Antwort hat"_s),
         serialRow(EventKind::SerialResync, SerialEvent::Resync,
-                  QStringLiteral("die Leitung wurde geleert, damit die Antworten wieder passen")),
+                  u"die Leitung wurde geleert, damit die Antworten wieder passen"_s),
         serialRow(EventKind::SerialLost, SerialEvent::Lost,
-                  QStringLiteral("die Leitung ist weg oder das Interface antwortet nicht mehr")),
-        {EventKind::Limit, QStringLiteral("limit {T}"), QStringLiteral("die Grenze von --max-ms ist erreicht"), {}},
-        {EventKind::Model, QStringLiteral("model {TEXT} @{MS}"),
-         QStringLiteral("ein Ereignis des Modells von --model, siehe unten"), {}},
+                  u"die Leitung ist weg oder das Interface antwortet nicht mehr"_s),
+        {EventKind::Limit, u"limit {T}"_s, u"die Grenze von --max-ms ist erreicht"_s, {}},
+        {EventKind::Model, u"model {TEXT} @{MS}"_s, u"ein Ereignis des Modells von --model, siehe unten"_s, {}},
     };
     for (size_t i = 0; i < rows.size(); ++i)
         Q_ASSERT(size_t(rows[i].kind) == i);
@@ -103,7 +100,7 @@ QString eventHelp()
         width = std::max(width, helpForm(line).size());
     QString help;
     for (const EventLine& line : eventLines())
-        help += QStringLiteral("  %1 (%2)\n").arg(helpForm(line).leftJustified(width), line.explanation);
+        help += u"  %1 (%2)\n"_s.arg(helpForm(line).leftJustified(width), line.explanation);
     return help;
 }
 

@@ -55,18 +55,32 @@ QString quoted(const QString& value)
     return u"„"_s + value + u"“"_s;
 }
 
-// "E3@1500" (held 300 ms) or "E3@1500-2000".
-std::optional<Press> parsePress(const QString& text)
+// Reads "E3@1500" (held 300 ms) or "E3@1500-2000"; on a fault returns nothing and
+// sets [error].
+std::optional<Press> parsePress(const QString& text, QString* error)
 {
     static const QRegularExpression form(u"^[Ee]([1-8])@(\\d{1,9})(?:-(\\d{1,9}))?$"_s);
     const QRegularExpressionMatch m = form.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
     const uint64_t from = m.captured(2).toULongLong();
     const uint64_t to = m.captured(3).isEmpty() ? from + 300 : m.captured(3).toULongLong();
-    if (to <= from)
+    if (!m.hasMatch() || to <= from) {
+        *error = quoted(text) + u" hat nicht die Form Ek@T oder Ek@T-U (k 1 bis 8, T < U in ms)."_s;
         return std::nullopt;
+    }
     return Press{m.captured(1).toInt(), from, to};
+}
+
+// Appends what [parse] reads of [value] to [list]. Returns what is wrong with
+// [value], or nothing when it was taken.
+template <typename Value>
+QString appendParsed(std::optional<Value> (*parse)(const QString&, QString*), const QString& value,
+                     std::vector<Value>& list)
+{
+    QString error;
+    const std::optional<Value> parsed = parse(value, &error);
+    if (parsed)
+        list.push_back(*parsed);
+    return error;
 }
 
 // One option of the command line: its name without "--", the name of its value (none
@@ -95,7 +109,8 @@ std::vector<OptionRow> optionRows()
          [](const QString& value, Options& o) {
              if (parseInputWords(value, &o.inputs))
                  return QString();
-             return quoted(value) + u" ist keine Liste dezimaler oder 0x-hexadezimaler Eingangswörter von 0 bis 0xFFFF."_s;
+             return quoted(value) +
+                    u" ist keine Liste dezimaler oder 0x-hexadezimaler Eingangswörter von 0 bis 0xFFFF."_s;
          }},
         {u"virtual-time"_s, QString(),
          u"Wartezeiten vergehen nicht wirklich: die Uhr springt an ihr Ende, lange DELAYs laufen also sofort und "
@@ -164,23 +179,12 @@ std::vector<OptionRow> optionRows()
          u"geschlossen), En=prellt (flackert 20 ms nach jedem Wechsel), En=blind (eine Lichtschranke, die nie "
          u"unterbricht), Mn=blockiert, Mn=langsam (halbe Geschwindigkeit)."_s,
          [](const QString& value, Options& o) {
-             QString why;
-             const std::optional<simulation::ModelFault> fault = simulation::ModelFault::parse(value, &why);
-             if (!fault)
-                 return why;
-             o.model.faults.push_back(*fault);
-             return QString();
+             return appendParsed(simulation::ModelFault::parse, value, o.model.faults);
          }},
         {u"press"_s, u"Ek@T[-U]"_s,
          u"Jemand hält den Eingang Ek von T bis U ms Modellzeit geschlossen (U fehlt: T+300), z. B. einen "
          u"Ruftaster. Mehrfach möglich."_s,
-         [](const QString& value, Options& o) {
-             const std::optional<Press> press = parsePress(value);
-             if (!press)
-                 return quoted(value) + u" hat nicht die Form Ek@T oder Ek@T-U (k 1 bis 8, T < U in ms)."_s;
-             o.model.presses.push_back(*press);
-             return QString();
-         }},
+         [](const QString& value, Options& o) { return appendParsed(parsePress, value, o.model.presses); }},
         {u"max-ms"_s, u"T"_s,
          u"Beendet den Ablauf nach T ms Programmzeit mit Rückgabewert 3, so lassen sich auch endlose Programme "
          u"prüfen."_s,

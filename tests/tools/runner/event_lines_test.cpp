@@ -50,6 +50,7 @@ QStringList manLines(const QString& page)
 {
     static const QRegularExpression request(QStringLiteral("^\\.([A-Z]{1,2})(?: (.*))?$"));
     static const QRegularExpression fontChange(QStringLiteral("\\\\f[BIRP]"));
+    static const QRegularExpression fontPair(QStringLiteral("^[BIR]{2}$"));
     QStringList lines;
     for (QString line : page.split(u'\n')) {
         if (const QRegularExpressionMatch m = request.match(line); m.hasMatch()) {
@@ -57,7 +58,7 @@ QStringList manLines(const QString& page)
             const QStringList words = requestArguments(m.captured(2));
             if (name == u"B" || name == u"I")
                 line = words.join(u' ');
-            else if (name.size() == 2 && QStringLiteral("BIR").contains(name[0]) && QStringLiteral("BIR").contains(name[1]))
+            else if (fontPair.match(name).hasMatch())
                 line = words.join(QString());
             else
                 continue;
@@ -78,7 +79,8 @@ bool namesRow(const QStringList& lines, const EventLine& row)
     QString pattern = QRegularExpression::escape(row.form);
     pattern.replace(QRegularExpression(QStringLiteral("\\\\\\{[^}]*\\\\\\}")), QStringLiteral("\\S+"));
     const QRegularExpression line(QStringLiteral("^") + pattern + QStringLiteral("[,.]?$"));
-    return std::any_of(lines.begin(), lines.end(), [&line](const QString& text) { return line.match(text).hasMatch(); });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&line](const QString& text) { return line.match(text).hasMatch(); });
 }
 
 TEST(EventLines, TheManualPageNamesEveryLine)
