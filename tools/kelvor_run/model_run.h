@@ -4,8 +4,9 @@
 
 // kelvor-run's scene options: --model, --fault, --press and --max-ms.
 
+#include "simulation/model_fault.h"
+
 #include <QtCore/QString>
-#include <QtCore/QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -18,33 +19,28 @@ class SimulatedBox;
 
 namespace kelvor::runner {
 
+// Somebody holds input E[input] closed from [fromMs] to [toMs] of model time (--press).
+struct Press {
+    int input = 0;
+    uint64_t fromMs = 0;
+    uint64_t toMs = 0;
+    bool operator==(const Press&) const = default;
+};
+
 struct ModelOptions {
-    QString model;                  // --model NAME|FILE; empty: no scene
-    QStringList faults;             // --fault En=… or Mn=…, in order
-    QStringList presses;            // --press Ek@T[-U], in order
-    std::optional<uint32_t> maxMs;  // --max-ms T
+    QString model;                             // --model NAME|FILE; empty: no scene
+    std::vector<simulation::ModelFault> faults;  // --fault En=… or Mn=…, in order
+    std::vector<Press> presses;                // --press Ek@T[-U], in order
+    std::optional<uint32_t> maxMs;             // --max-ms T
 };
 
-// One scene option for the command-line parser: its name without "--", what the
-// help says of it and the name of its value.
-struct ModelOptionHelp {
-    QString name;
-    QString description;
-    QString valueName;
-};
-std::vector<ModelOptionHelp> modelOptionHelp();
+// Loads the scene of [options] with its faults and presses into [box]; each event of
+// the scene goes to [event] with its model time in ms. Returns false and sets [error]
+// when it cannot load, or when faults or presses come without a scene.
+bool installModel(const ModelOptions& options, simulation::SimulatedBox& box,
+                  const std::function<void(uint64_t ms, const QString& text)>& event, QString* error);
 
-// Takes the scene option [name] with [value] into [options]. Returns false and sets
-// [error] when the value is malformed (a model that does not load counts only at the
-// start of the run).
-bool takeModelOption(const QString& name, const QString& value, ModelOptions* options, QString* error);
-
-// Loads the scene of [options] with its faults and presses into [box]; its events go
-// to [write] as "model TEXT @MS". Returns false and sets [error] when it cannot load.
-bool installModel(const ModelOptions& options, simulation::SimulatedBox& box, const std::function<void(const QString&)>& write,
-                  QString* error);
-
-// The help text's lines about the scene's event lines and model time.
+// The help text's lines about the scene's event lines: the texts of "model TEXT @MS".
 QString modelEventHelp();
 
 // Model time that each reading of the box takes under --virtual-time with a scene, so

@@ -2,14 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "options.h"
 
+#include "event_lines.h"
+
 #include "cli/cli_text.h"
-#include "driver/driver.h"
+#include "simulation/model_file.h"
 
 #include <QtCore/QCommandLineParser>
-
-#include <functional>
+#include <QtCore/QRegularExpression>
 
 namespace kelvor::runner {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -46,117 +49,154 @@ bool parseWord(const QString& text, uint32_t* word)
     return true;
 }
 
-// One option of the command line: what QCommandLineParser needs to know of it, and
-// how its values (one per use; empty strings for a flag) go into the options. Reading
-// returns an error message, or an empty string when the values are fine.
-struct OptionEntry {
-    QCommandLineOption option;
-    std::function<QString(const QStringList& values, Options* options)> read;
+// A value as messages quote it: „value“.
+QString quoted(const QString& value)
+{
+    return u"„"_s + value + u"“"_s;
+}
+
+// Reads "E3@1500" (held 300 ms) or "E3@1500-2000"; on a fault returns nothing and
+// sets [error].
+std::optional<Press> parsePress(const QString& text, QString* error)
+{
+    static const QRegularExpression form(u"^[Ee]([1-8])@(\\d{1,9})(?:-(\\d{1,9}))?$"_s);
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    const uint64_t from = m.captured(2).toULongLong();
+    const uint64_t to = m.captured(3).isEmpty() ? from + 300 : m.captured(3).toULongLong();
+    if (!m.hasMatch() || to <= from) {
+        *error = quoted(text) + u" hat nicht die Form Ek@T oder Ek@T-U (k 1 bis 8, T < U in ms)."_s;
+        return std::nullopt;
+    }
+    return Press{m.captured(1).toInt(), from, to};
+}
+
+// Appends what [parse] reads of [value] to [list]. Returns what is wrong with
+// [value], or nothing when it was taken.
+template <typename Value>
+QString appendParsed(std::optional<Value> (*parse)(const QString&, QString*), const QString& value,
+                     std::vector<Value>& list)
+{
+    QString error;
+    const std::optional<Value> parsed = parse(value, &error);
+    if (parsed)
+        list.push_back(*parsed);
+    return error;
+}
+
+// One option of the command line: its name without "--", the name of its value (none
+// for a flag), its help text, and how a value goes into the options. [read] returns
+// what is wrong with [value], or nothing when it took it; a flag's [read] is called
+// once, with an empty value, when the flag is given. A row without [read] is accepted
+// and changes nothing.
+struct OptionRow {
+    QString name;
+    QString valueName;
+    QString help;
+    QString (*read)(const QString& value, Options& options);
 };
 
 // Every option but --help and --version, in the order of the help text. A new option
-// is one more entry here (and a field in Options).
-std::vector<OptionEntry> optionEntries()
+// is one more row here (and a field in Options). Values are read row by row, so the
+// first faulty value of the earliest row is the one reported.
+std::vector<OptionRow> optionRows()
 {
-    std::vector<OptionEntry> entries;
-    entries.push_back(
-        {QCommandLineOption(QStringLiteral("inputs"),
-                            QStringLiteral("Die Eingangswörter, die aufeinanderfolgende Abfragen der "
-                                           "digitalen Eingänge liefern, solange das Interface geöffnet ist "
-                                           "(0 bis 0xFFFF, dezimal oder 0x-hexadezimal; Bit k-1 ist Eingang Ek). Jede "
-                                           "Abfrage nimmt das nächste Wort, auch die Abfragen während einer "
-                                           "Wartezeit; das letzte Wort wiederholt sich. Vorgabe: 0."),
-                            QStringLiteral("W1,W2,...")),
-         [](const QStringList& values, Options* options) {
-             for (const QString& value : values) {
-                 if (!parseInputWords(value, &options->inputs))
-                     return QStringLiteral("--inputs: „%1“ ist keine Liste dezimaler oder 0x-hexadezimaler "
-                                           "Eingangswörter von 0 bis 0xFFFF.")
-                         .arg(value);
-             }
+    return {
+        {u"inputs"_s, u"W1,W2,..."_s,
+         u"Die Eingangswörter, die aufeinanderfolgende Abfragen der digitalen Eingänge liefern, solange das "
+         u"Interface geöffnet ist (0 bis 0xFFFF, dezimal oder 0x-hexadezimal; Bit k-1 ist Eingang Ek). Jede Abfrage "
+         u"nimmt das nächste Wort, auch die Abfragen während einer Wartezeit; das letzte Wort wiederholt sich. "
+         u"Vorgabe: 0."_s,
+         [](const QString& value, Options& o) {
+             if (parseInputWords(value, &o.inputs))
+                 return QString();
+             return quoted(value) +
+                    u" ist keine Liste dezimaler oder 0x-hexadezimaler Eingangswörter von 0 bis 0xFFFF."_s;
+         }},
+        {u"virtual-time"_s, QString(),
+         u"Wartezeiten vergehen nicht wirklich: die Uhr springt an ihr Ende, lange DELAYs laufen also sofort und "
+         u"immer gleich ab."_s,
+         [](const QString&, Options& o) {
+             o.virtualTime = true;
              return QString();
-         }});
-    entries.push_back({QCommandLineOption(QStringLiteral("virtual-time"),
-                                          QStringLiteral("Wartezeiten vergehen nicht wirklich: die Uhr springt "
-                                                         "an ihr Ende, lange DELAYs laufen also sofort und immer "
-                                                         "gleich ab.")),
-                       [](const QStringList& values, Options* options) {
-                           options->virtualTime = !values.isEmpty();
-                           return QString();
-                       }});
-    entries.push_back({QCommandLineOption(QStringLiteral("events"),
-                                          QStringLiteral("Schreibt jede Wirkung auf die Außenwelt auf die "
-                                                         "Standardfehlerausgabe, eine Zeile je Wirkung (siehe "
-                                                         "„Ereigniszeilen“ unten).")),
-                       [](const QStringList& values, Options* options) {
-                           options->events = !values.isEmpty();
-                           return QString();
-                       }});
-    entries.push_back(
-        {QCommandLineOption(QStringLiteral("port"),
-                            QStringLiteral("Leitet den Anschluss COMn des Programms auf eine serielle "
-                                           "Schnittstelle am GERÄT (z. B. /dev/ttyUSB0) statt auf das simulierte "
-                                           "Interface; COMn=SIM leitet ihn zurück. Mehrfach möglich."),
-                            QStringLiteral("COMn=GERÄT")),
-         [](const QStringList& values, Options* options) {
-             for (const QString& value : values) {
-                 driver::PortMap check;
-                 if (!check.parseMapping(value))
-                     return QStringLiteral("--port: „%1“ hat nicht die Form COMn=GERÄT.").arg(value);
-                 options->portMappings << value;
-             }
+         }},
+        {u"events"_s, QString(),
+         u"Schreibt jede Wirkung auf die Außenwelt auf die Standardfehlerausgabe, eine Zeile je Wirkung (siehe "
+         u"„Ereigniszeilen“ unten)."_s,
+         [](const QString&, Options& o) {
+             o.events = true;
              return QString();
-         }});
-    entries.push_back(
-        {QCommandLineOption(QStringLiteral("break"),
-                            QStringLiteral("Hält den Ablauf vor der Programmzeile N (0 ist die erste Zeile) an, "
-                                           "wie ein Haltepunkt im Programmfenster; der Ablauf geht von selbst "
-                                           "weiter. Mit --events schreibt jedes Anhalten „pause N“. Mehrfach "
-                                           "möglich."),
-                            QStringLiteral("N")),
-         [](const QStringList& values, Options* options) {
-             for (const QString& value : values) {
-                 bool ok = false;
-                 const int line = value.toInt(&ok, 10);
-                 if (!ok || line < 0 || line > 255)
-                     return QStringLiteral("--break: „%1“ ist keine Zeilennummer von 0 bis 255.").arg(value);
-                 options->breakpoints.push_back(line);
-             }
+         }},
+        {u"port"_s, u"COMn=GERÄT"_s,
+         u"Leitet den Anschluss COMn des Programms auf eine serielle Schnittstelle am GERÄT (z. B. /dev/ttyUSB0) "
+         u"statt auf das simulierte Interface; COMn=SIM leitet ihn zurück. Mehrfach möglich."_s,
+         [](const QString& value, Options& o) {
+             if (o.ports.parseMapping(value))
+                 return QString();
+             return quoted(value) + u" hat nicht die Form COMn=GERÄT."_s;
+         }},
+        {u"break"_s, u"N"_s,
+         u"Hält den Ablauf vor der Programmzeile N (0 ist die erste Zeile) an, wie ein Haltepunkt im "
+         u"Programmfenster; der Ablauf geht von selbst weiter. Mit --events schreibt jedes Anhalten „pause N“. "
+         u"Mehrfach möglich."_s,
+         [](const QString& value, Options& o) {
+             bool ok = false;
+             const int line = value.toInt(&ok, 10);
+             if (!ok || line < 0 || line > 255)
+                 return quoted(value) + u" ist keine Zeilennummer von 0 bis 255."_s;
+             o.breakpoints.push_back(line);
              return QString();
-         }});
-    entries.push_back(
-        {QCommandLineOption(QStringLiteral("max-lines"),
-                            QStringLiteral("Stoppt den Ablauf wie „Stopp“ im Programmfenster, nachdem K "
-                                           "Programmzeilen ausgeführt wurden (Rückgabewert 3). So lassen sich "
-                                           "endlose Programme begrenzt ausführen."),
-                            QStringLiteral("K")),
-         [](const QStringList& values, Options* options) {
-             for (const QString& value : values) {
-                 bool ok = false;
-                 const qulonglong lines = value.toULongLong(&ok, 10);
-                 if (!ok || lines == 0 || !value[0].isDigit())
-                     return QStringLiteral("--max-lines: „%1“ ist keine positive ganze Zahl.").arg(value);
-                 options->maxLines = lines;
-             }
+         }},
+        {u"max-lines"_s, u"K"_s,
+         u"Stoppt den Ablauf wie „Stopp“ im Programmfenster, nachdem K Programmzeilen ausgeführt wurden "
+         u"(Rückgabewert 3). So lassen sich endlose Programme begrenzt ausführen."_s,
+         [](const QString& value, Options& o) {
+             bool ok = false;
+             const qulonglong lines = value.toULongLong(&ok, 10);
+             if (!ok || lines == 0 || !value[0].isDigit())
+                 return quoted(value) + u" ist keine positive ganze Zahl."_s;
+             o.maxLines = lines;
              return QString();
-         }});
-    entries.push_back({QCommandLineOption(QStringLiteral("simulate"),
-                                          QStringLiteral("COM1 bis COM4 führen zum simulierten Interface "
-                                                         "(die Vorgabe).")),
-                       [](const QStringList&, Options*) { return QString(); }});
-    for (const ModelOptionHelp& help : modelOptionHelp()) {
-        const QString name = help.name;
-        entries.push_back({QCommandLineOption(name, help.description, help.valueName),
-                           [name](const QStringList& values, Options* options) {
-                               QString problem;
-                               for (const QString& value : values) {
-                                   if (!takeModelOption(QStringLiteral("--") + name, value, &options->model, &problem))
-                                       return problem;
-                               }
-                               return QString();
-                           }});
-    }
-    return entries;
+         }},
+        // Only for scripts that still pass it: the simulated box is the default anyway.
+        {u"simulate"_s, QString(),
+         u"COM1 bis COM4 führen zum simulierten Interface. Das ist ohnehin die Vorgabe: die Option ändert nichts "
+         u"und bleibt nur für Aufrufe, die sie noch angeben."_s,
+         nullptr},
+        {u"model"_s, u"NAME|DATEI"_s,
+         u"Führt das Programm an einem Modell aus: einem eingebauten (%1) oder einer Modelldatei (siehe "
+         u"models/README.md). Seine Sensoren schalten die Eingänge, seine Teile folgen den Motoren, auf der Uhr "
+         u"des Ablaufs. Mit --virtual-time dauert jede Abfrage des Interface 1 ms und eine Wartezeit vergeht in "
+         u"Schritten von 10 ms, so sieht auch ein Programm ohne DELAY das Modell sich bewegen."_s.arg(
+             simulation::builtInModelNames().join(u", "_s)),
+         [](const QString& value, Options& o) {
+             if (value.trimmed().isEmpty())
+                 return u"ein Modellname oder eine Modelldatei fehlt."_s;
+             o.model.model = value;
+             return QString();
+         }},
+        {u"fault"_s, u"FEHLER"_s,
+         u"Baut einen Fehler ins Modell ein (mehrfach möglich): En=offen (klemmt offen), En=geschlossen (klemmt "
+         u"geschlossen), En=prellt (flackert 20 ms nach jedem Wechsel), En=blind (eine Lichtschranke, die nie "
+         u"unterbricht), Mn=blockiert, Mn=langsam (halbe Geschwindigkeit)."_s,
+         [](const QString& value, Options& o) {
+             return appendParsed(simulation::ModelFault::parse, value, o.model.faults);
+         }},
+        {u"press"_s, u"Ek@T[-U]"_s,
+         u"Jemand hält den Eingang Ek von T bis U ms Modellzeit geschlossen (U fehlt: T+300), z. B. einen "
+         u"Ruftaster. Mehrfach möglich."_s,
+         [](const QString& value, Options& o) { return appendParsed(parsePress, value, o.model.presses); }},
+        {u"max-ms"_s, u"T"_s,
+         u"Beendet den Ablauf nach T ms Programmzeit mit Rückgabewert 3, so lassen sich auch endlose Programme "
+         u"prüfen."_s,
+         [](const QString& value, Options& o) {
+             bool ok = false;
+             const qulonglong ms = value.toULongLong(&ok);
+             if (!ok || ms == 0 || ms > 0x7FFFFFFFull)
+                 return quoted(value) + u" ist keine Zahl von Millisekunden von 1 bis 2147483647."_s;
+             o.model.maxMs = uint32_t(ms);
+             return QString();
+         }},
+    };
 }
 
 const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")},
@@ -164,8 +204,8 @@ const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")},
 const QCommandLineOption kVersion({QStringLiteral("v"), QStringLiteral("version")},
                                   QStringLiteral("Zeigt die Version und die Lizenz und endet."));
 
-// The parser with every option; [entries] are the options it reads into Options.
-void setUp(QCommandLineParser& parser, const std::vector<OptionEntry>& entries)
+// The parser with every option; [rows] are the options it reads into Options.
+void setUp(QCommandLineParser& parser, const std::vector<OptionRow>& rows)
 {
     parser.setApplicationDescription(QStringLiteral(
         "Führt eine Kelvor-Programmdatei einmal aus, wie die Start-Schaltfläche es täte, auf dem\n"
@@ -178,8 +218,8 @@ void setUp(QCommandLineParser& parser, const std::vector<OptionEntry>& entries)
         "Datei, und die letzte Zeile braucht kein Ende. Jede Zeile der Datei ist eine Programmzeile."));
     parser.addOption(kHelp);
     parser.addOption(kVersion);
-    for (const OptionEntry& entry : entries)
-        parser.addOption(entry.option);
+    for (const OptionRow& row : rows)
+        parser.addOption(QCommandLineOption(row.name, row.help, row.valueName));
     parser.addPositionalArgument(QStringLiteral("PROGRAMM.ffl"), QStringLiteral("Die auszuführende Programmdatei."));
 }
 
@@ -206,26 +246,10 @@ QString usageText()
 QString helpText()
 {
     QCommandLineParser parser;
-    setUp(parser, optionEntries());
-    return cli::helpText(parser, kProgram) + QStringLiteral(R"(
-Ereigniszeilen von --events, in der Reihenfolge der Wirkungen:
-  open ANSCHLUSS ok | open ANSCHLUSS failed | close | clear
-  motor N CODE          (jeder gesendete Motorbefehl)
-  wait MS               (jede Wartezeit, MS ohne Vorzeichen)
-  tone HZ | tone off    (der Lautsprecherton)
-  beep
-  message TEXT          (das Fenster von ZEIGE WERT)
-  box TEXT              (das Fenster für Probleme mit dem Interface)
-  interval MS           (der Takt, in dem die Motorbefehle wiederholt werden)
-  pause N               (der Ablauf hält vor Zeile N an, --break)
-  lost                  (das geöffnete Interface ist verloren: der Ablauf endet)
-  serial timeout        (auf eine Antwort des seriellen Interfaces kam kein Byte)
-  serial short          (eine Antwort kam nur zum Teil)
-  serial surplus        (mehr Bytes kamen, als die Antwort hat)
-  serial resync         (die Leitung wurde geleert, damit die Antworten wieder passen)
-  serial lost           (die Leitung ist weg oder das Interface antwortet nicht mehr)
-Fenster braucht niemand zu bestätigen: der Ablauf geht weiter.
-)") + modelEventHelp() + QStringLiteral(R"(
+    setUp(parser, optionRows());
+    return cli::helpText(parser, kProgram) + u"\nEreigniszeilen von --events, in der Reihenfolge der Wirkungen:\n"_s +
+           eventHelp() + u"Fenster braucht niemand zu bestätigen: der Ablauf geht weiter.\n"_s + modelEventHelp() +
+           QStringLiteral(R"(
 Escape wird nie gedrückt; in echter Zeit endet eine Wartezeit von 2^31 ms oder mehr
 (DELAY mit negativem Zähler) daher nicht. Mit --virtual-time springt die Uhr weiter
 und auch eine solche Wartezeit endet, außer einer Wartezeit von 4294967295 ms (ein
@@ -251,9 +275,9 @@ QString versionText()
 
 Parsed parseArguments(const QStringList& args, Options* options, QString* error)
 {
-    const std::vector<OptionEntry> entries = optionEntries();
+    const std::vector<OptionRow> rows = optionRows();
     QCommandLineParser parser;
-    setUp(parser, entries);
+    setUp(parser, rows);
     const bool parsed = parser.parse(QStringList{kProgram} + args);
     // --help and --version answer even beside a faulty argument.
     if (parser.isSet(kHelp))
@@ -265,18 +289,18 @@ Parsed parseArguments(const QStringList& args, Options* options, QString* error)
         return Parsed::Error;
     }
     Options result;
-    for (const OptionEntry& entry : entries) {
-        QStringList values;
-        if (entry.option.valueName().isEmpty()) {
-            if (parser.isSet(entry.option))
-                values << QString();
-        } else {
-            values = parser.values(entry.option);
-        }
-        const QString problem = entry.read(values, &result);
-        if (!problem.isEmpty()) {
-            *error = problem;
-            return Parsed::Error;
+    for (const OptionRow& row : rows) {
+        if (!row.read)
+            continue;
+        const QStringList values = !row.valueName.isEmpty() ? parser.values(row.name)
+                                   : parser.isSet(row.name) ? QStringList{QString()}
+                                                            : QStringList();
+        for (const QString& value : values) {
+            const QString problem = row.read(value, result);
+            if (!problem.isEmpty()) {
+                *error = u"--"_s + row.name + u": "_s + problem;
+                return Parsed::Error;
+            }
         }
     }
     const QStringList files = parser.positionalArguments();

@@ -6,6 +6,8 @@
 
 #include "tools/kelvor_run/model_run.h"
 
+#include "driver/port_map.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -14,12 +16,19 @@
 
 namespace kelvor::runner {
 
+// What the command line asks for, every value parsed once and typed.
 struct Options {
     QString programPath;
     std::vector<uint32_t> inputs;  // successive input words; empty: always 0
     bool virtualTime = false;      // waits take no real time
     bool events = false;           // effects on the outside world to standard error
-    QStringList portMappings;      // "COMn=DEVICE" or "COMn=SIM"
+    // Where the program's ports lead: COM1 to COM4 to the simulated box unless --port
+    // maps them elsewhere.
+    driver::PortMap ports = [] {
+        driver::PortMap map;
+        map.simulateAll();
+        return map;
+    }();
     ModelOptions model;            // --model, --fault, --press, --max-ms
     std::vector<int> breakpoints;  // lines 0–255 before which the run pauses (and goes on)
     uint64_t maxLines = 0;         // the run is stopped after this many executed lines; 0: no bound

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runner.h"
 
+#include "event_lines.h"
 #include "process_end.h"
 
 #include "files/program_file.h"
@@ -19,6 +20,7 @@
 #include <csignal>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 namespace kelvor::runner {
 
@@ -50,9 +52,23 @@ private:
     std::FILE* m_out;
 };
 
-// The --events lines. Silent unless enabled; callers test on() before building a
-// line, so a run without --events builds no event text. It watches the device layer
-// and the serial box only when enabled.
+// A field of an event line as text: a text as it is, a number in decimal.
+QString fieldText(const QString& text)
+{
+    return text;
+}
+
+template <typename Number>
+    requires std::is_arithmetic_v<Number>
+QString fieldText(Number number)
+{
+    return QString::number(number);
+}
+
+// The --events lines, formed by the table of event lines (event_lines.h). Silent
+// unless enabled: a line's fields are turned into text only when it is written, so a
+// run without --events builds no event text. It watches the device layer and the
+// serial box only when enabled.
 class EventLog final : public LayerObserver, public driver::SerialObserver {
 public:
     EventLog(std::FILE* err, bool enabled)
@@ -61,6 +77,14 @@ public:
     {
     }
     bool on() const { return m_enabled; }
+    // Writes the line of [kind] with [values] (texts or numbers) in its fields.
+    template <typename... Values>
+    void write(EventKind kind, const Values&... values)
+    {
+        if (m_enabled)
+            writeLine(m_err, eventText(kind, {fieldText(values)...}));
+    }
+    // Writes [line] as it is.
     void write(const QString& line)
     {
         if (m_enabled)
@@ -68,20 +92,14 @@ public:
     }
     void interfaceOpened(const QString& port, bool ok) override
     {
-        write(QStringLiteral("open ") + port + (ok ? QStringLiteral(" ok") : QStringLiteral(" failed")));
+        write(ok ? EventKind::OpenOk : EventKind::OpenFailed, port);
     }
-    void interfaceClosed() override { write(QStringLiteral("close")); }
-    void motorsCleared() override { write(QStringLiteral("clear")); }
-    void motorSet(uint32_t motor, uint32_t code) override
-    {
-        write(QStringLiteral("motor %1 %2").arg(motor).arg(code));
-    }
-    void waitStarted(uint32_t ms) override { write(QStringLiteral("wait %1").arg(ms)); }
-    void interfaceLost(const QString&) override { write(QStringLiteral("lost")); }
-    void serialEvent(driver::SerialEvent event) override
-    {
-        write(QStringLiteral("serial ") + driver::serialEventName(event));
-    }
+    void interfaceClosed() override { write(EventKind::Close); }
+    void motorsCleared() override { write(EventKind::Clear); }
+    void motorSet(uint32_t motor, uint32_t code) override { write(EventKind::Motor, motor, code); }
+    void waitStarted(uint32_t ms) override { write(EventKind::Wait, ms); }
+    void interfaceLost(const QString&) override { write(EventKind::Lost); }
+    void serialEvent(driver::SerialEvent event) override { write(serialEventKind(event)); }
 
 private:
     std::FILE* m_err;
@@ -99,11 +117,11 @@ public:
         if (!m_log.on())
             return;
         if (divisor == 0)
-            m_log.write(QStringLiteral("tone off"));
+            m_log.write(EventKind::ToneOff);
         else
-            m_log.write(QStringLiteral("tone %1").arg(std::lround(kToneClockHz / divisor)));
+            m_log.write(EventKind::Tone, std::lround(kToneClockHz / divisor));
     }
-    void beep() override { m_log.write(QStringLiteral("beep")); }
+    void beep() override { m_log.write(EventKind::Beep); }
 
 private:
     EventLog& m_log;
@@ -135,22 +153,16 @@ public:
     }
     void setMotorRefreshInterval(uint32_t ms) override
     {
-        if (m_log.on())
-            m_log.write(QStringLiteral("interval %1").arg(ms));
+        m_log.write(EventKind::Interval, ms);
     }
-    void showMessage(const QString& text) override
-    {
-        if (m_log.on())
-            m_log.write(QStringLiteral("message ") + text);
-    }
-    void beep() override { m_log.write(QStringLiteral("beep")); }
+    void showMessage(const QString& text) override { m_log.write(EventKind::Message, text); }
+    void beep() override { m_log.write(EventKind::Beep); }
 
     void holding(RunPosition at, Hold what) override
     {
         if (what != Hold::Pause)
             return;
-        if (m_log.on())
-            m_log.write(QStringLiteral("pause %1").arg(at.line));
+        m_log.write(EventKind::Pause, at.line);
         world->control().resume();
     }
 
@@ -260,16 +272,15 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
     simulation::SimulatedBox box(options.virtualTime ? simulation::SimulatedBox::Clock([&clock] { return uint64_t(clock.tickCount()); })
                                                  : simulation::SimulatedBox::Clock());
     QString modelError;
-    if (!installModel(options.model, box, [&log](const QString& line) { log.write(line); }, &modelError)) {
+    const auto modelEvent = [&log](uint64_t ms, const QString& text) { log.write(EventKind::Model, text, ms); };
+    if (!installModel(options.model, box, modelEvent, &modelError)) {
         writeLine(err, QStringLiteral("kelvor-run: ") + modelError);
         return kExitUsageOrFile;
     }
     driver::Driver drv(box);
     if (options.events)
         drv.setSerialObserver(&log);
-    drv.ports().simulateAll();
-    for (const QString& mapping : options.portMappings)
-        drv.ports().parseMapping(mapping);
+    drv.ports() = options.ports;
     if (!options.inputs.empty())
         box.setInputSequence(options.inputs);
 
@@ -293,7 +304,7 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
         control.setBreakpoint(line, true);
     control.setLineLimit(options.maxLines);
     pump.onLimit = [&log, &control](uint32_t ms) {
-        log.write(QStringLiteral("limit %1").arg(ms));
+        log.write(EventKind::Limit, ms);
         control.end(EndReason::Limit);
     };
     try {

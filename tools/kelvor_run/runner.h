@@ -16,8 +16,8 @@ namespace kelvor::runner {
 constexpr int kExitOk = 0;
 constexpr int kExitConversionError = 1;
 constexpr int kExitUsageOrFile = 2;
-constexpr int kExitLimit = 3;
-constexpr int kExitLost = 4;  // the open interface box was lost during the run  // a bound given on the command line was reached
+constexpr int kExitLimit = 3;  // a bound given on the command line was reached
+constexpr int kExitLost = 4;   // the open interface box was lost during the run
 
 // Runs the program of [options] once, as the start button would; protocol lines go to
 // [out], events and error messages to [err]. Returns the exit status.

@@ -6,6 +6,8 @@
 #include "tests/support/golden.h"
 #include "tests/support/qt_print.h"
 
+#include "simulation/model_fault.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -240,7 +242,7 @@ TEST(RunnerArguments, ParsesOptionsInAnyOrder)
     EXPECT_EQ(o.inputs, (std::vector<uint32_t>{3, 16}));
     EXPECT_TRUE(o.virtualTime);
     EXPECT_TRUE(o.events);
-    EXPECT_EQ(o.portMappings, QStringList{"COM4=SIM"});
+    EXPECT_EQ(o.ports.resolve(QStringLiteral("COM4")), driver::PortTarget::simulated());
     ASSERT_EQ(parseArguments({"--", "--weird.ffl"}, &o, &error), Parsed::Run);
     EXPECT_EQ(o.programPath, QStringLiteral("--weird.ffl"));
     std::vector<uint32_t> words;
@@ -254,6 +256,75 @@ TEST(RunnerArguments, ParsesOptionsInAnyOrder)
     EXPECT_FALSE(parseInputWords(QStringLiteral("0x"), &words));
     EXPECT_FALSE(parseInputWords(QStringLiteral("0x123456789"), &words));
     EXPECT_FALSE(parseInputWords(QStringLiteral("1,,2"), &words));
+}
+
+// Every value is parsed once, at the command line, into what the run uses.
+TEST(RunnerArguments, ValuesArrivePlainAndTyped)
+{
+    using simulation::ModelFault;
+    Options o;
+    QString error;
+    ASSERT_EQ(parseArguments({"--model", "Ampel", "--fault", "e3=Offen", "--press", "E1@5", "--fault=M1=langsam",
+                              "--press", " e8@10-20 ", "--max-ms", "70", "--port", "com2=/dev/ttyUSB0", "--simulate",
+                              "--break", "4", "--break", "0", "--max-lines", "9", "p.ffl"},
+                             &o, &error),
+              Parsed::Run)
+        << error.toStdString();
+    EXPECT_EQ(o.model.model, QStringLiteral("Ampel"));
+    EXPECT_EQ(o.model.faults,
+              (std::vector<ModelFault>{{ModelFault::Kind::StuckOpen, 3}, {ModelFault::Kind::Slow, 1}}));
+    EXPECT_EQ(o.model.presses, (std::vector<Press>{{1, 5, 305}, {8, 10, 20}}));
+    EXPECT_EQ(o.model.maxMs, 70u);
+    EXPECT_EQ(o.ports.resolve(QStringLiteral("COM2")), driver::PortTarget::device(QStringLiteral("/dev/ttyUSB0")));
+    EXPECT_EQ(o.ports.resolve(QStringLiteral("COM1")), driver::PortTarget::simulated());
+    EXPECT_EQ(o.breakpoints, (std::vector<int>{4, 0}));
+    EXPECT_EQ(o.maxLines, 9u);
+
+    // Without options: no scene, every port on the simulated box, no bounds.
+    ASSERT_EQ(parseArguments({"p.ffl"}, &o, &error), Parsed::Run);
+    EXPECT_TRUE(o.model.model.isEmpty() && o.model.faults.empty() && o.model.presses.empty());
+    EXPECT_FALSE(o.model.maxMs);
+    EXPECT_EQ(o.ports.resolve(QStringLiteral("COM3")), driver::PortTarget::simulated());
+    EXPECT_FALSE(o.virtualTime || o.events);
+}
+
+// A faulty value is named with its option; of several, the first option in the help's
+// order is the one reported.
+TEST(RunnerArguments, ErrorsNameTheOptionAndTheValue)
+{
+    QString faultWhy;
+    ASSERT_FALSE(simulation::ModelFault::parse(QStringLiteral("E9=offen"), &faultWhy));
+    const struct {
+        const char* name;
+        QStringList args;
+        QString message;
+    } rows[] = {
+        {"inputs", {"--inputs", "1,x"},
+         "--inputs: „1,x“ ist keine Liste dezimaler oder 0x-hexadezimaler Eingangswörter von 0 bis 0xFFFF."},
+        {"port", {"--port", "COM1"}, "--port: „COM1“ hat nicht die Form COMn=GERÄT."},
+        {"break", {"--break", "256"}, "--break: „256“ ist keine Zeilennummer von 0 bis 255."},
+        {"max-lines", {"--max-lines", "-3"}, "--max-lines: „-3“ ist keine positive ganze Zahl."},
+        {"model", {"--model", " "}, "--model: ein Modellname oder eine Modelldatei fehlt."},
+        {"fault", {"--fault", "E9=offen"}, "--fault: " + faultWhy},
+        {"press", {"--press", "E1@5-5"},
+         "--press: „E1@5-5“ hat nicht die Form Ek@T oder Ek@T-U (k 1 bis 8, T < U in ms)."},
+        {"max-ms", {"--max-ms", "2147483648"},
+         "--max-ms: „2147483648“ ist keine Zahl von Millisekunden von 1 bis 2147483647."},
+        {"first in help order", {"--max-ms", "x", "--press", "E9@1", "--inputs", "y"},
+         "--inputs: „y“ ist keine Liste dezimaler oder 0x-hexadezimaler Eingangswörter von 0 bis 0xFFFF."},
+    };
+    for (const auto& row : rows) {
+        Options o;
+        QString error;
+        EXPECT_EQ(parseArguments(row.args + QStringList{"a.ffl"}, &o, &error), Parsed::Error) << row.name;
+        EXPECT_EQ(error, row.message) << row.name;
+    }
+    Options o;
+    QString error;
+    EXPECT_EQ(parseArguments({}, &o, &error), Parsed::Error);
+    EXPECT_EQ(error, QStringLiteral("Keine Programmdatei angegeben."));
+    EXPECT_EQ(parseArguments({"a.ffl", "b.ffl"}, &o, &error), Parsed::Error);
+    EXPECT_EQ(error, QStringLiteral("Es kann nur eine Programmdatei ausgeführt werden, nicht 2."));
 }
 
 }  // namespace
