@@ -3,6 +3,8 @@
 // Program files: byte-exact reading and writing, the name rule, the error messages,
 // and the guarantees of saving (nothing lost or half written when a save fails).
 
+#include "files/file_error.h"
+#include "files/program_codec.h"
 #include "files/program_file.h"
 #include "tests/files/qt_print.h"
 

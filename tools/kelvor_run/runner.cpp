@@ -4,6 +4,7 @@
 
 #include "process_end.h"
 
+#include "files/file_error.h"
 #include "files/program_file.h"
 #include "file_source.h"
 #include "device/interface_layer.h"
