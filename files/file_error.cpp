@@ -27,6 +27,27 @@ constexpr ErrnoCode kErrnoCodes[] = {
     {ENETDOWN, kDeviceError},    {ENETUNREACH, kDeviceError},
 };
 
+struct CodeMessage {
+    int code;
+    const char* text;  // UTF-8
+};
+
+// The codes with a text of their own; kFileTooLarge's names the size limit and is
+// built where it is asked for.
+constexpr CodeMessage kMessages[] = {
+    {kFileNotFound, "Datei nicht gefunden"},
+    {kPathNotFound, "Ungültiger Dateiname"},
+    {kTooManyOpenFiles, "Zu viele geöffnete Dateien"},
+    {kAccessDenied, "Dateizugriff verweigert"},
+    {kReadBeyondEnd, "Versuch hinter dem Dateiende zu lesen"},
+    {kDiskFull, "Zu wenig Speicherplatz"},
+    {kInvalidNumericInput, "Ungültige numerische Eingabe"},
+    {kUnsafeLink, "Die Datei ist ein symbolischer Verweis eines anderen Benutzers in einem "
+                  "gemeinsamen Ordner; ihm wird nicht gefolgt, es wurde nichts gespeichert"},
+    {kDanglingLink, "Die Datei ist ein symbolischer Verweis auf eine Datei, die es nicht gibt; "
+                    "es wurde nichts gespeichert"},
+};
+
 }  // namespace
 
 FileError::FileError(int code, QString message, int line)
@@ -39,33 +60,14 @@ FileError::FileError(int code, QString message, int line)
 
 QString fileErrorMessage(int code)
 {
-    switch (code) {
-    case kFileNotFound:
-        return QStringLiteral("Datei nicht gefunden");
-    case kPathNotFound:
-        return QStringLiteral("Ungültiger Dateiname");
-    case kTooManyOpenFiles:
-        return QStringLiteral("Zu viele geöffnete Dateien");
-    case kAccessDenied:
-        return QStringLiteral("Dateizugriff verweigert");
-    case kReadBeyondEnd:
-        return QStringLiteral("Versuch hinter dem Dateiende zu lesen");
-    case kDiskFull:
-        return QStringLiteral("Zu wenig Speicherplatz");
-    case kInvalidNumericInput:
-        return QStringLiteral("Ungültige numerische Eingabe");
-    case kFileTooLarge:
+    if (code == kFileTooLarge)
         return QStringLiteral("Die Datei ist größer als %1 MB und damit kein Programm; sie wurde nicht geladen")
             .arg(kMaxProgramFileSize >> 20);
-    case kUnsafeLink:
-        return QStringLiteral("Die Datei ist ein symbolischer Verweis eines anderen Benutzers in einem "
-                              "gemeinsamen Ordner; ihm wird nicht gefolgt, es wurde nichts gespeichert");
-    case kDanglingLink:
-        return QStringLiteral("Die Datei ist ein symbolischer Verweis auf eine Datei, die es nicht gibt; "
-                              "es wurde nichts gespeichert");
-    default:
-        return QStringLiteral("E/A-Fehler %1").arg(code);
+    for (const CodeMessage& row : kMessages) {
+        if (row.code == code)
+            return QString::fromUtf8(row.text);
     }
+    return QStringLiteral("E/A-Fehler %1").arg(code);
 }
 
 int fileErrorCodeFromErrno(int err)
