@@ -12,7 +12,7 @@
 #include "app/window/file_commands.h"
 #include "app/window/fischer_main.h"
 #include "driver/driver.h"
-#include "files/program_file.h"
+#include "files/safe_save.h"
 #include "kelvor_version.h"
 #include "simulation/simulated_box.h"
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "save_target.h"
 
-#include "program_file.h"
+#include "file_error.h"
 
 #include <cerrno>
 
@@ -15,11 +15,6 @@ namespace {
 
 // As many links in a row as the kernel follows before it gives up (ELOOP).
 constexpr int kMaxLinks = 40;
-
-[[noreturn]] void refuse(int code)
-{
-    throw FileError(code, fileErrorMessage(code));
-}
 
 QByteArray folderOf(const QByteArray& path)
 {
@@ -37,7 +32,7 @@ QByteArray readLink(const QByteArray& path)
     for (;;) {
         const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
         if (n < 0)
-            refuse(fileErrorCodeFromErrno(errno));
+            throwFileError(fileErrorCodeFromErrno(errno));
         if (n < target.size()) {
             target.truncate(n);
             return target;
@@ -64,20 +59,20 @@ QByteArray saveTarget(const QByteArray& path)
         struct stat link {};
         if (::lstat(current.constData(), &link) != 0) {
             if (errno == ENOENT && hops > 0)
-                refuse(kDanglingLink);
+                throwFileError(kDanglingLink);
             // A new file, or a failure that the save reports where it happens.
             return current;
         }
         if (!S_ISLNK(link.st_mode))
             return current;
         if (hops == kMaxLinks)
-            refuse(kPathNotFound);
+            throwFileError(kPathNotFound);
         const QByteArray folder = folderOf(current);
         struct stat dir {};
         if (::stat(folder.constData(), &dir) != 0)
-            refuse(fileErrorCodeFromErrno(errno));
+            throwFileError(fileErrorCodeFromErrno(errno));
         if (!mayFollowLink(dir.st_mode, dir.st_uid, link.st_uid, ::geteuid()))
-            refuse(kUnsafeLink);
+            throwFileError(kUnsafeLink);
         const QByteArray target = readLink(current);
         current = target.startsWith('/') ? target : folder + '/' + target;
     }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_commands.h"
 
+#include "files/file_error.h"
 #include "files/program_file.h"
 #include "app/window/dialogs.h"
 #include "app/window/editor_source.h"

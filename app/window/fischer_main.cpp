@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fischer_main.h"
 
-#include "files/program_file.h"
+#include "files/file_error.h"
 #include "app/window/debug_controller.h"
 #include "app/window/editor_source.h"
 #include "app/window/file_commands.h"

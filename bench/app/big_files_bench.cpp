@@ -8,6 +8,7 @@
 //     1 GB file, which it refuses.
 // Run: cmake --build <dir> --target bench_big_files
 
+#include "files/file_error.h"
 #include "files/program_file.h"
 #include "app/window/editor_source.h"
 #include "app/window/file_commands.h"

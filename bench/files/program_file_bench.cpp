@@ -4,6 +4,7 @@
 // judge whether the window stalls for more than a moment. Figures: time per round and
 // MB/s of file bytes. The editor's own time to take the lines is not included.
 
+#include "files/program_codec.h"
 #include "files/program_file.h"
 
 #include <QtCore/QFile>

@@ -4,6 +4,7 @@
 // made mostly of CR, LF and Ctrl+Z. The reader must agree with a plain byte-by-byte
 // reading of the rules, never crash, and what it reads must save and read back alike.
 
+#include "files/program_codec.h"
 #include "files/program_file.h"
 #include "tests/support/qt_print.h"
 

@@ -1,19 +1,20 @@
 // SPDX-FileCopyrightText: 2026 The Kelvor developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Program files: byte-exact reading and writing, the name rule, the error messages,
-// and the guarantees of saving (nothing lost or half written when a save fails).
+// Program files: byte-exact reading and writing, the name rule, and the guarantees of
+// saving (nothing lost or half written when a save fails).
 
+#include "files/file_error.h"
+#include "files/program_codec.h"
 #include "files/program_file.h"
+#include "tests/files/scratch_folder.h"
 #include "tests/support/qt_print.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <utility>
@@ -29,53 +30,12 @@
 namespace kelvor {
 namespace {
 
-QByteArray bytesOf(const char* text, qsizetype size)
-{
-    return QByteArray(text, size);
-}
-#define BYTES(literal) bytesOf(literal, sizeof(literal) - 1)
+using test::entries;
+using test::errorCodeOf;
+using test::readBytes;
+using test::writeBytes;
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
-
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// The code of the FileError that [action] throws, 0 when it throws none.
-int errorCodeOf(const std::function<void()>& action, QString* message = nullptr)
-{
-    try {
-        action();
-    } catch (const FileError& e) {
-        if (message)
-            *message = e.message();
-        return e.code();
-    }
-    return 0;
-}
-
-class ProgramFiles : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-    QString path(const QString& name) const { return m_dir.filePath(name); }
-    QString dir() const { return m_dir.path(); }
-
-    QTemporaryDir m_dir;
-};
+class ProgramFiles : public test::ScratchFolder {};
 
 // --- Byte-exact reading, and writing back what was read --------------------------
 
@@ -188,53 +148,6 @@ TEST(ProgramFileName, FullStopFourthFromTheEnd)
     };
     for (const auto& c : cases)
         EXPECT_EQ(programFileName(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.used)) << c.chosen;
-}
-
-// --- Error codes and messages -----------------------------------------------------
-
-TEST(FileErrorMessages, ByCode)
-{
-    const struct {
-        int code;
-        const char* message;
-    } cases[] = {
-        {2, "Datei nicht gefunden"},
-        {3, "Ungültiger Dateiname"},
-        {4, "Zu viele geöffnete Dateien"},
-        {5, "Dateizugriff verweigert"},
-        {100, "Versuch hinter dem Dateiende zu lesen"},
-        {101, "Zu wenig Speicherplatz"},
-        {106, "Ungültige numerische Eingabe"},
-        {1117, "E/A-Fehler 1117"},
-        {32, "E/A-Fehler 32"},
-        {0, "E/A-Fehler 0"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(fileErrorMessage(c.code), QString::fromUtf8(c.message)) << c.code;
-        const FileError error(c.code, fileErrorMessage(c.code));
-        EXPECT_STREQ(error.what(), c.message);
-        EXPECT_EQ(error.line(), -1);
-    }
-}
-
-TEST(FileErrorMessages, FromErrno)
-{
-    const struct {
-        int err;
-        int code;
-    } cases[] = {
-        {ENOENT, kFileNotFound},   {ENOTDIR, kPathNotFound},   {ENAMETOOLONG, kPathNotFound},
-        {EMFILE, kTooManyOpenFiles}, {EACCES, kAccessDenied},  {EPERM, kAccessDenied},
-        {EISDIR, kAccessDenied},   {EROFS, kAccessDenied},     {ENOSPC, kDiskFull},
-        {EDQUOT, kDiskFull},       {EFBIG, kDiskFull},
-        // Numbers that would read as one of the codes with a text of their own.
-        {EIO, kDeviceError},       {EINTR, kDeviceError},      {ENETDOWN, kDeviceError},
-        {ENETUNREACH, kDeviceError}, {EISCONN, kDeviceError},
-        // Anything else keeps its number.
-        {ENOMEM, ENOMEM},          {EBUSY, EBUSY},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(fileErrorCodeFromErrno(c.err), c.code) << "errno " << c.err << " (" << strerror(c.err) << ")";
 }
 
 // --- Failures of real files -------------------------------------------------------

@@ -6,7 +6,7 @@
 
 #include "tests/interpreter/interpreter_world.h"
 
-#include "files/program_file.h"
+#include "files/program_codec.h"
 
 #include <gtest/gtest.h>
 

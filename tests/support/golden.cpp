@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/golden.h"
 
-#include "files/program_file.h"
+#include "files/program_codec.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

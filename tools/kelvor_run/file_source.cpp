@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_source.h"
 
-#include "files/program_file.h"
+#include "files/program_codec.h"
 
 namespace kelvor::runner {
 

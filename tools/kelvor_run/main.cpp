@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runner.h"
 
-#include "files/program_file.h"
+#include "files/safe_save.h"
 
 int main(int argc, char** argv)
 {

@@ -5,6 +5,7 @@
 #include "event_lines.h"
 #include "process_end.h"
 
+#include "files/file_error.h"
 #include "files/program_file.h"
 #include "file_source.h"
 #include "device/interface_layer.h"

@@ -4,6 +4,7 @@
 // every line), a leading comment, and lines that stay whole in the editor and split
 // into the intended words.
 
+#include "files/program_codec.h"
 #include "files/program_file.h"
 #include "tests/tools/examples/examples.h"
 
