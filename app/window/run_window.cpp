@@ -3,6 +3,7 @@
 #include "run_window.h"
 
 #include "device/interface_layer.h"
+#include "device/io_tables.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_state.h"
 
