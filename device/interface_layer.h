@@ -73,6 +73,17 @@ public:
 
     // OpenInterface with [port] as 8-bit text; the result unchanged (IF_ERROR: failed).
     int32_t IfOpen(const QString& port);
+
+    // What open() found: the driver's result and, after a failure, why for people.
+    struct OpenResult {
+        int32_t result = IF_ERROR;
+        // The driver's reason, with how to get access for a missing permission; ""
+        // after a success, and possibly after a failure the driver cannot explain.
+        QString reason;
+        bool ok() const { return result != IF_ERROR; }
+    };
+    // IfOpen([port]), and on a failure the reason to show whoever asked for it.
+    OpenResult open(const QString& port);
     void IfClose();
     // The input word (IF_ERROR when no interface can be read); then dispatches events.
     int32_t IfGetInputs();
