@@ -172,14 +172,12 @@ void Interpreter::Impl::writeEnd(uint8_t line)
 bool Interpreter::Impl::slowLine(const Decoded& code, uint8_t& index)
 {
     const uint8_t line = index;
-    const detail::OpRow& row = detail::opRow(code.op);
-    if (!row.recognised) {
-        if (row.report == detail::Report::InputRange)
+    switch (detail::execOf(code.op)) {
+    case Exec::Unrecognised:
+        if (detail::opRow(code.op).report == detail::Report::InputRange)
             append(texts::kInputRange, index);  // nothing is skipped
         reportUnrecognised(index);
         return false;  // serves no events
-    }
-    switch (row.exec) {
     case Exec::RunLoop:
     case Exec::Nothing:
         return false;

@@ -59,7 +59,7 @@ void lineErrors(int index, const QString& text, const Decoded& code, const QStri
             error(conversionMessage(arg));
         break;
     }
-    if (!row.recognised)
+    if (!detail::isRecognised(code.op))
         error(texts::unrecognised(index, text));
 }
 

@@ -43,6 +43,7 @@ enum class Op : uint8_t {
     WennZ,                     // a: counter 1–9, b: '<', '=' or '>', v: 0–10000
     ConditionWithoutOperator,  // "WENN Z…" without operator: recognised, the block runs
     InputOutOfRange,           // input condition outside 1–8: message, stays unrecognised
+    // The loop ends stand last: the run loop tells them by one comparison (pollsEvents()).
     UnacceptedLoopEnd,         // token 1 is BIS but no end condition form accepts the line
     BisE,                      // a: input 1–8
     BisNicht,                  // a: input 1–8
@@ -76,8 +77,11 @@ enum class Nesting : uint8_t {
 // events (a wait, a box, an input reading), so the run looks for a request to end it
 // after them; the others serve none.
 enum class Exec : uint8_t {
+    // No command accepts the line: the run writes the line's report, then reports the
+    // line as unrecognised ("Fehler in Zeile").
+    Unrecognised,
     RunLoop,    // the run loop's own per-line switch (the counter arithmetic)
-    Nothing,    // nothing beyond the line's report
+    Nothing,    // a recognised line that does nothing
     EmptyLine,  // the empty line's trace line
     LoopStart,  // Interpreter::Impl::loopStart()
     Command,    // Interpreter::Impl::command()
@@ -87,19 +91,20 @@ enum class Exec : uint8_t {
 
 struct OpRow {
     Op op = Op::Unrecognised;
-    // False: the run reports the line as one that no command accepted ("Fehler in Zeile").
-    bool recognised = true;
     Report report = Report::None;
     Nesting nesting = Nesting::None;
     // Every loop end, accepted or not: the run serves pending events after the line
-    // (throttled by the clock).
+    // (throttled by the clock). These Ops stand last in the enum (see pollsEvents()).
     bool pollsEvents = false;
     Exec exec = Exec::Command;
 };
 
-// One row per Op, in the order of the enum; a new Op gets its row here.
-inline constexpr OpRow kOpRows[] = {
-    {.op = Op::Unrecognised, .recognised = false, .exec = Exec::Nothing},
+// One row per Op, in the order of the enum; a new Op gets its row here. Not inline:
+// each file that reads the table has its own copy and reads it directly, where a
+// shared one would be reached through the global offset table of the
+// position-independent build, one load more on every line that slowLine() runs.
+constexpr OpRow kOpRows[] = {
+    {.op = Op::Unrecognised, .exec = Exec::Unrecognised},
     {.op = Op::ConversionFails, .report = Report::Conversion},
     {.op = Op::Interval},
     {.op = Op::Infos},
@@ -124,8 +129,8 @@ inline constexpr OpRow kOpRows[] = {
     {.op = Op::WennNicht, .nesting = Nesting::OpensBlock, .exec = Exec::Condition},
     {.op = Op::WennZ, .nesting = Nesting::OpensBlock, .exec = Exec::Condition},
     {.op = Op::ConditionWithoutOperator, .exec = Exec::Nothing},
-    {.op = Op::InputOutOfRange, .recognised = false, .report = Report::InputRange, .exec = Exec::Nothing},
-    {.op = Op::UnacceptedLoopEnd, .recognised = false, .pollsEvents = true, .exec = Exec::Nothing},
+    {.op = Op::InputOutOfRange, .report = Report::InputRange, .exec = Exec::Unrecognised},
+    {.op = Op::UnacceptedLoopEnd, .pollsEvents = true, .exec = Exec::Unrecognised},
     {.op = Op::BisE, .nesting = Nesting::ClosesLoop, .pollsEvents = true, .exec = Exec::LoopEnd},
     {.op = Op::BisNicht, .nesting = Nesting::ClosesLoop, .pollsEvents = true, .exec = Exec::LoopEnd},
     {.op = Op::BisAbbruch, .nesting = Nesting::ClosesLoop, .pollsEvents = true, .exec = Exec::LoopEnd},
@@ -137,7 +142,7 @@ inline constexpr OpRow kOpRows[] = {
      .exec = Exec::LoopEnd},
 };
 
-inline constexpr size_t kOpCount = std::size(kOpRows);
+constexpr size_t kOpCount = std::size(kOpRows);
 
 static_assert(
     [] {
@@ -155,21 +160,43 @@ constexpr const OpRow& opRow(Op op)
     return kOpRows[size_t(op)];
 }
 
-// The pollsEvents column as bits, so that the run loop tests it without a load.
-inline constexpr uint64_t kPollsEventsBits = [] {
-    static_assert(kOpCount <= 64);
-    uint64_t bits = 0;
-    for (const OpRow& row : kOpRows) {
-        if (row.pollsEvents)
-            bits |= uint64_t(1) << size_t(row.op);
-    }
-    return bits;
+// The exec column alone, one byte per Op: slowLine() dispatches on it with one load.
+constexpr auto kExecColumn = [] {
+    std::array<Exec, kOpCount> column{};
+    for (size_t i = 0; i < kOpCount; ++i)
+        column[i] = kOpRows[i].exec;
+    return column;
 }();
+
+// How the run executes a line of [op] (opRow(op).exec).
+constexpr Exec execOf(Op op)
+{
+    return kExecColumn[size_t(op)];
+}
+
+// Whether the run reports a line of [op] as one that no command accepted.
+constexpr bool isRecognised(Op op)
+{
+    return execOf(op) != Exec::Unrecognised;
+}
+
+// The first Op whose row sets pollsEvents: the run loop tests the column with one
+// comparison, as cheap as a test can be on every line.
+constexpr Op kFirstPollingOp = Op::UnacceptedLoopEnd;
+static_assert(
+    [] {
+        for (const OpRow& row : kOpRows) {
+            if (row.pollsEvents != (row.op >= kFirstPollingOp))
+                return false;
+        }
+        return true;
+    }(),
+    "the Ops whose rows set pollsEvents stand last in the enum, from kFirstPollingOp on");
 
 // Whether the run serves pending events after a line of [op] (opRow(op).pollsEvents).
 constexpr bool pollsEvents(Op op)
 {
-    return (kPollsEventsBits >> size_t(op)) & 1;
+    return op >= kFirstPollingOp;
 }
 
 }  // namespace kelvor::detail
