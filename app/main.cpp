@@ -122,7 +122,7 @@ int main(int argc, char* argv[])
     window.files().setFirstFolder(kelvor::examplesFolder());
     // The help window comes after the main window and stays hidden until a help
     // command shows it.
-    auto* info = new Tinfo(window.state().HilfeSeite, &window);
+    auto* info = new kelvor::Tinfo(window.state().HilfeSeite, &window);
     window.setHelpWindow(info);
     QObject::connect(&window, &kelvor::TFischerMain::closed, &app, &QCoreApplication::quit);
     // SIGINT, SIGTERM and SIGHUP end the program as "&Ende" does: motors off, the

@@ -46,6 +46,15 @@ int32_t InterfaceLayer::IfOpen(const QString& port)
     return result;
 }
 
+InterfaceLayer::OpenResult InterfaceLayer::open(const QString& port)
+{
+    OpenResult opened;
+    opened.result = IfOpen(port);
+    if (!opened.ok())
+        opened.reason = driver::driverOf(m_block).failureReason();
+    return opened;
+}
+
 void InterfaceLayer::IfClose()
 {
     CloseInterface(&m_block);

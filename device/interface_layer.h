@@ -2,28 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "device/io_tables.h"
 #include "device/platform.h"
 #include "driver/interface_driver.h"
 
 #include <QtCore/QString>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace kelvor {
-
-// EingangMaske[k] is the mask of input k (1–16): 1 shifted left by k-1. Entry 0 is unused.
-inline constexpr std::array<uint32_t, 17> EingangMaske = [] {
-    std::array<uint32_t, 17> masks{};
-    for (int k = 1; k <= 16; ++k)
-        masks[k] = 1u << (k - 1);
-    return masks;
-}();
-
-// The last command given to motors 1–4 (entries 1–4; entry 0 is unused).
-using MotorTable = std::array<uint8_t, 5>;
 
 // Text of the box that the window shows when the interface does not open.
 inline const QString kInterfaceProblemText =
@@ -84,6 +73,17 @@ public:
 
     // OpenInterface with [port] as 8-bit text; the result unchanged (IF_ERROR: failed).
     int32_t IfOpen(const QString& port);
+
+    // What open() found: the driver's result and, after a failure, why for people.
+    struct OpenResult {
+        int32_t result = IF_ERROR;
+        // The driver's reason, with how to get access for a missing permission; ""
+        // after a success, and possibly after a failure the driver cannot explain.
+        QString reason;
+        bool ok() const { return result != IF_ERROR; }
+    };
+    // IfOpen([port]), and on a failure the reason to show whoever asked for it.
+    OpenResult open(const QString& port);
     void IfClose();
     // The input word (IF_ERROR when no interface can be read); then dispatches events.
     int32_t IfGetInputs();

@@ -10,7 +10,7 @@ using detail::Op;
 void Interpreter::Impl::command(const Decoded& code, uint8_t index)
 {
     switch (code.op) {
-    case Op::Throw:
+    case Op::ConversionFails:
         raise(index);
     case Op::Interval:
         // The timer takes the period as an unsigned number.
@@ -26,12 +26,12 @@ void Interpreter::Impl::command(const Decoded& code, uint8_t index)
     case Op::Sound:
         layer.lautsprecher(uint16_t(uint32_t(state.Zaehler[code.a])));
         return;
-    case Op::SoundAus:
+    case Op::Soundaus:
         layer.lautsprecher(0);
         return;
     case Op::CounterZero:
         // There is no counter 0: the digit is reported, nothing else happens.
-        counterMessage(index);
+        reportCounterZero(index);
         return;
     case Op::Beep:
         host.beep();
@@ -41,11 +41,11 @@ void Interpreter::Impl::command(const Decoded& code, uint8_t index)
             append(source.line(index), index);
         }
         return;
-    case Op::ShowValue:
+    case Op::ZeigeWert:
         host.holding(index, depth, Hold::Box);
         host.showMessage(texts::showValue(code.a, state.Zaehler[code.a]));
         return;
-    case Op::DelayCounter:
+    case Op::DelayZ:
         // The counter's 32 bits as an unsigned number of milliseconds.
         host.holding(index, depth, Hold::Wait);
         layer.IfWait(uint32_t(state.Zaehler[code.a]));

@@ -10,17 +10,17 @@ using detail::Op;
 void Interpreter::Impl::condition(const Decoded& code, uint8_t& index)
 {
     switch (code.op) {
-    case Op::WennInput:
+    case Op::WennE:
     case Op::WennNicht: {
         const bool set = layer.eingang_gesetzt(code.a);
         // A reading that lost the box ended the run: its value means nothing.
         if (ending != EndReason::None)
             return;
-        if (set != (code.op == Op::WennInput))
+        if (set != (code.op == Op::WennE))
             block_ueberspringen(index);
         return;
     }
-    case Op::WennCounter:
+    case Op::WennZ:
         if (!detail::comparisonHolds(state.Zaehler[code.a], code.b, code.v))
             block_ueberspringen(index);
         return;
@@ -35,7 +35,7 @@ void Interpreter::Impl::block_ueberspringen(uint8_t& index)
     // stays within the 8-bit line index.
     const int count = lineCount();
     for (int i = index + 1; i < count && i <= 255; ++i) {
-        if (slot(uint8_t(i)).code.op == Op::Terminator) {
+        if (detail::opRow(slot(uint8_t(i)).code.op).nesting == detail::Nesting::ClosesBlock) {
             index = uint8_t(i);
             return;
         }
@@ -57,7 +57,7 @@ void Interpreter::Impl::loopStart(uint8_t index)
         append(texts::loopSlot(k, int(index) + 1), index);
 }
 
-void Interpreter::Impl::noOpenLoop(uint8_t index)
+void Interpreter::Impl::reportNoOpenLoop(uint8_t index)
 {
     append(texts::noOpenLoop(index), index);
 }
@@ -66,14 +66,14 @@ void Interpreter::Impl::loopEnd(const Decoded& code, uint8_t& index)
 {
     // With no loop open there is nothing to close and nowhere to jump back to.
     if (!loopOpen()) {
-        noOpenLoop(index);
+        reportNoOpenLoop(index);
         return;
     }
     state.inSchleife = true;
     bool met = false;
     bool longTrace = false;
     switch (code.op) {
-    case Op::BisInput:
+    case Op::BisE:
         met = layer.eingang_gesetzt(code.a);
         break;
     case Op::BisNicht:
@@ -86,7 +86,7 @@ void Interpreter::Impl::loopEnd(const Decoded& code, uint8_t& index)
         met = layer.IfEscape(1);
         longTrace = true;
         break;
-    case Op::BisCounter:
+    case Op::BisZ:
         // Without an operator the loop neither ends nor repeats. The digit is converted
         // where the counter is read, and digit 0 reads no counter.
         if (code.b == 0)
@@ -94,7 +94,7 @@ void Interpreter::Impl::loopEnd(const Decoded& code, uint8_t& index)
         if (code.flags & Decoded::kDigitBad)
             raise(index);
         if (code.a == 0) {
-            counterMessage(index);
+            reportCounterZero(index);
             return;
         }
         if (code.flags & Decoded::kValueBad)
@@ -110,16 +110,16 @@ void Interpreter::Impl::loopEnd(const Decoded& code, uint8_t& index)
         return;
     // Reading an input served events; a run started there may have closed every loop.
     if (!loopOpen()) {
-        noOpenLoop(index);
+        reportNoOpenLoop(index);
         return;
     }
     if (met)
-        loopEnded(index, longTrace);
+        endConditionMet(index, longTrace);
     else
-        jumpBack(index, longTrace);
+        zurueckspringen(index, longTrace);
 }
 
-void Interpreter::Impl::loopEnded(uint8_t index, bool longTrace)
+void Interpreter::Impl::endConditionMet(uint8_t index, bool longTrace)
 {
     schleifen_ende(index);
     trace(texts::kLoopEnded, index);
@@ -127,9 +127,9 @@ void Interpreter::Impl::loopEnded(uint8_t index, bool longTrace)
         trace(texts::kNoLongerInLoop, index);
 }
 
-// zurueckspringen: back to the line of the innermost open loop's start; the run loop's
-// increment then continues with the first line of its body.
-void Interpreter::Impl::jumpBack(uint8_t& index, bool longTrace)
+// Back to the line of the innermost open loop's start; the run loop's increment then
+// continues with the first line of its body.
+void Interpreter::Impl::zurueckspringen(uint8_t& index, bool longTrace)
 {
     const uint8_t line = index;
     index = uint8_t(state.Schleife[firstFreeSlot() - 1]);

@@ -5,6 +5,7 @@
 namespace kelvor {
 
 using detail::Decoded;
+using detail::Exec;
 using detail::Op;
 
 namespace {
@@ -107,12 +108,12 @@ void Interpreter::Impl::raise(uint8_t index)
     throw ConversionError(argOf(index));
 }
 
-void Interpreter::Impl::counterMessage(uint8_t index)
+void Interpreter::Impl::reportCounterZero(uint8_t index)
 {
     append(texts::counterZero(index), index);
 }
 
-void Interpreter::Impl::unrecognised(uint8_t index)
+void Interpreter::Impl::reportUnrecognised(uint8_t index)
 {
     // The line is fetched again: it shows the text at this index now.
     append(texts::unrecognised(index, source.line(index)), index);
@@ -171,39 +172,30 @@ void Interpreter::Impl::writeEnd(uint8_t line)
 bool Interpreter::Impl::slowLine(const Decoded& code, uint8_t& index)
 {
     const uint8_t line = index;
-    switch (code.op) {
-    case Op::Empty:
+    switch (detail::execOf(code.op)) {
+    case Exec::Unrecognised:
+        if (detail::opRow(code.op).report == detail::Report::InputRange)
+            append(texts::kInputRange, index);  // nothing is skipped
+        reportUnrecognised(index);
+        return false;  // serves no events
+    case Exec::RunLoop:
+    case Exec::Nothing:
+        return false;
+    case Exec::EmptyLine:
         if (!state.inSchleife && state.InfosFlag)
             append(texts::emptyLine(index), index);
-        return false;  // serves no events
-    case Op::LoopStart:
+        return false;
+    case Exec::LoopStart:
         loopStart(index);
         return false;
-    case Op::Terminator:
-    case Op::WennNoEffect:
-        return false;
-    case Op::BisUnaccepted:
-    case Op::Unrecognised:
-        unrecognised(index);
-        return false;
-    case Op::InputRangeMessage:
-        append(texts::kInputRange, index);  // nothing is skipped
-        unrecognised(index);
-        return false;
-    case Op::BisCounter:
-    case Op::BisInput:
-    case Op::BisNicht:
-    case Op::BisAbbruch:
-    case Op::BisEsc:
-        loopEnd(code, index);
+    case Exec::Command:
+        command(code, index);
         break;
-    case Op::WennInput:
-    case Op::WennNicht:
-    case Op::WennCounter:
+    case Exec::Condition:
         condition(code, index);
         break;
-    default:
-        command(code, index);
+    case Exec::LoopEnd:
+        loopEnd(code, index);
         break;
     }
     // An end requested while the line ran (from inside its wait, box or input reading)
@@ -267,10 +259,10 @@ void Interpreter::Impl::run()
         // A copy: serving events inside the command may decode the slot anew.
         const Decoded code = slot(index).code;
 
-        // Whether a line is recognised follows from what it decodes to; the kinds that
-        // are not recognised report it. The kinds handled here serve no events, so no
-        // end of the runs can be requested while they run; the others are handled by
-        // slowLine(), which looks for one afterwards.
+        // Whether a line is recognised follows from what it decodes to (its row in
+        // kOpRows). The kinds handled here serve no events, so no end of the runs can
+        // be requested while they run; the others are handled by slowLine(), which
+        // looks for one afterwards where they may serve events.
         switch (code.op) {
         case Op::Inc:
             state.Zaehler[code.a] = int32_t(uint32_t(state.Zaehler[code.a]) + uint32_t(code.v));
@@ -281,14 +273,14 @@ void Interpreter::Impl::run()
         case Op::Setze:
             state.Zaehler[code.a] = code.v;
             break;
-        case Op::BisCounter:
+        case Op::BisZ:
             // The common case inline: a loop is open and the line is complete.
             if (code.b != 0 && code.flags == 0 && code.a != 0 && loopOpen()) {
                 state.inSchleife = true;
                 if (detail::comparisonHolds(state.Zaehler[code.a], code.b, code.v))
-                    loopEnded(index, true);
+                    endConditionMet(index, true);
                 else
-                    jumpBack(index, true);
+                    zurueckspringen(index, true);
                 break;
             }
             [[fallthrough]];
@@ -300,7 +292,7 @@ void Interpreter::Impl::run()
 
         // Serving events here may request an end too; the run then ends before its
         // next line.
-        if (detail::isLoopEnd(code.op) && --pollCountdown == 0) [[unlikely]]
+        if (detail::pollsEvents(code.op) && --pollCountdown == 0) [[unlikely]]
             pollEvents();
 
         ++index;  // 255 is followed by 0

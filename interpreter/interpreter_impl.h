@@ -90,8 +90,8 @@ struct Interpreter::Impl {
     // The host's look at line [index] and an end request; true when the run must end
     // before the line.
     bool beforeLine(uint8_t index);
-    // Executes every kind of line that the run loop does not handle inline; true when
-    // the run must end after it.
+    // Executes line [index], decoded as [code], of every kind that the run loop does
+    // not handle inline, by its row in kOpRows; true when the run must end after it.
     bool slowLine(const detail::Decoded& code, uint8_t& index);
     // Writes how the run ended early in line [line] (nothing for Close).
     void writeEnd(uint8_t line);
@@ -111,7 +111,8 @@ struct Interpreter::Impl {
     // The line count now; a negative count reads as 0.
     int lineCount();
     void pollEvents();
-    void unrecognised(uint8_t index);
+    // Reports line [index] as one that no command accepted.
+    void reportUnrecognised(uint8_t index);
     // [line] is the index of the program line that writes the report, or
     // ProtocolSink::kNoLine.
     void append(const QString& text, int line) { protocol.append(text, line); }
@@ -125,7 +126,8 @@ struct Interpreter::Impl {
     // Raises the conversion error of line [index]. Called only before anything in the
     // line could have served events, so the slot still holds the line that was split.
     [[noreturn]] void raise(uint8_t index);
-    void counterMessage(uint8_t index);
+    // Reports counter digit 0 in line [index].
+    void reportCounterZero(uint8_t index);
 
     // --- commands.cpp ---
     // The commands that are neither conditions nor loops, except the counter
@@ -133,15 +135,28 @@ struct Interpreter::Impl {
     void command(const detail::Decoded& code, uint8_t index);
 
     // --- control_flow.cpp ---
+    // Line [index] is a condition ([code]); when it does not hold, [index] moves on to
+    // the block's end (block_ueberspringen).
     void condition(const detail::Decoded& code, uint8_t& index);
+    // Moves [index] from a condition to the Terminator after it, or reports that
+    // there is none.
     void block_ueberspringen(uint8_t& index);
+    // Line [index] starts a loop: it takes the first free loop slot.
     void loopStart(uint8_t index);
+    // Line [index] ends a loop on the end condition [code]: closes the loop when the
+    // condition is met, otherwise moves [index] back (zurueckspringen).
     void loopEnd(const detail::Decoded& code, uint8_t& index);
-    void loopEnded(uint8_t index, bool longTrace);
-    void jumpBack(uint8_t& index, bool longTrace);
-    // [line]: the program line that closes the loop, or ProtocolSink::kNoLine.
+    // The end condition of line [index] is met: closes the loop and traces it;
+    // [longTrace] for the end conditions whose trace is the long one.
+    void endConditionMet(uint8_t index, bool longTrace);
+    // The end condition of line [index] is not met: [index] becomes the start line of
+    // the innermost open loop; [longTrace] as for endConditionMet().
+    void zurueckspringen(uint8_t& index, bool longTrace);
+    // Closes the innermost open loop; [line]: the program line that closes it, or
+    // ProtocolSink::kNoLine.
     void schleifen_ende(int line);
-    void noOpenLoop(uint8_t index);
+    // "Keine offene Schleife" for line [index].
+    void reportNoOpenLoop(uint8_t index);
 
     // The first free loop slot, searching upward from slot 1; 11 when none is free.
     int firstFreeSlot() const

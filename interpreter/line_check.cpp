@@ -10,7 +10,8 @@
 namespace kelvor {
 
 using detail::Decoded;
-using detail::Op;
+using detail::Nesting;
+using detail::Report;
 using Severity = LineFinding::Severity;
 
 namespace {
@@ -26,33 +27,28 @@ const QString kUnclosedLoop = QStringLiteral("Diese Schleife wird von keinem \"B
 // The run keeps nine loops open at most.
 constexpr int kMaxOpenLoops = 9;
 
-bool opensBlock(Op op)
-{
-    return op == Op::WennInput || op == Op::WennNicht || op == Op::WennCounter;
-}
-
 // What the run writes for line [index] by itself, whatever the lines around it.
+// [text] is the line, [code] and [arg] its decoded form, [loopOpen] whether a loop is
+// open before it in the program's text; the findings go to [out].
 void lineErrors(int index, const QString& text, const Decoded& code, const QString& arg, bool loopOpen,
                 std::vector<LineFinding>& out)
 {
     auto error = [&](QString message) { out.push_back({index, Severity::Error, std::move(message)}); };
-    switch (code.op) {
-    case Op::Unrecognised:
-    case Op::BisUnaccepted:
-        error(texts::unrecognised(index, text));
+    const detail::OpRow& row = detail::opRow(code.op);
+    switch (row.report) {
+    case Report::None:
         break;
-    case Op::Throw:
+    case Report::Conversion:
         error(conversionMessage(arg));
         break;
-    case Op::CounterZero:
+    case Report::CounterZero:
         error(texts::counterZero(index));
         break;
-    case Op::InputRangeMessage:
-        // The message, and then the line stays unrecognised.
+    case Report::InputRange:
+        // The message, and then the line stays unrecognised: one finding.
         error(texts::kInputRange + u'\n' + texts::unrecognised(index, text));
-        break;
-    case Op::BisCounter:
-        // Only a loop end with an operator inside an open loop reads its counter.
+        return;
+    case Report::CounterRead:
         if (code.b == 0 || !loopOpen)
             break;
         if (code.flags & Decoded::kDigitBad)
@@ -62,9 +58,9 @@ void lineErrors(int index, const QString& text, const Decoded& code, const QStri
         else if (code.flags & Decoded::kValueBad)
             error(conversionMessage(arg));
         break;
-    default:
-        break;
     }
+    if (!detail::isRecognised(code.op))
+        error(texts::unrecognised(index, text));
 }
 
 }  // namespace
@@ -90,25 +86,25 @@ const std::vector<LineFinding>& ProgramCheck::check(const QStringList& lines)
     std::vector<int> open;
     int lastTerminator = -1;
     for (int i = count - 1; i >= 0; --i) {
-        if (m_entries[size_t(i)].code.op == Op::Terminator) {
+        if (detail::opRow(m_entries[size_t(i)].code.op).nesting == Nesting::ClosesBlock) {
             lastTerminator = i;
             break;
         }
     }
     for (int i = 0; i < count; ++i) {
         const Entry& e = m_entries[size_t(i)];
-        const Op op = e.code.op;
+        const Nesting nesting = detail::opRow(e.code.op).nesting;
         lineErrors(i, e.text, e.code, e.arg, !open.empty(), m_findings);
-        if (op == Op::LoopStart) {
+        if (nesting == Nesting::OpensLoop) {
             if (int(open.size()) >= kMaxOpenLoops)
                 m_findings.push_back({i, Severity::Warning, texts::kTooManyLoops});
             open.push_back(i);
-        } else if (detail::isLoopEnd(op) && op != Op::BisUnaccepted) {
+        } else if (nesting == Nesting::ClosesLoop) {
             if (open.empty())
                 m_findings.push_back({i, Severity::Warning, texts::noOpenLoop(i)});
             else
                 open.pop_back();
-        } else if (opensBlock(op) && lastTerminator <= i) {
+        } else if (nesting == Nesting::OpensBlock && lastTerminator <= i) {
             m_findings.push_back({i, Severity::Warning, texts::kNoTerminator});
         }
         if (i == 255)

@@ -15,18 +15,19 @@ using namespace Qt::StringLiterals;
 Decoded raises(const QString& text, QString* arg)
 {
     *arg = text;
-    return {Op::Throw};
+    return {Op::ConversionFails};
 }
 
-// A counter reference: the second character of [token] converted like a number (the
-// first character is not looked at). A token shorter than two characters converts the
-// empty text.
+// A counter reference: the digit character's text and, when it converts, its value.
 struct CounterRef {
     bool ok = false;
     int32_t digit = 0;
     QString text;
 };
 
+// The counter reference in [token]: its second character converted like a number (the
+// first character is not looked at). A token shorter than two characters converts the
+// empty text.
 CounterRef counterRef(const QString& token)
 {
     CounterRef ref;
@@ -92,8 +93,8 @@ Decoded condition(const Tokens& t, QString* arg)
         if (!n.ok)
             return raises(t[2], arg);
         if (n.value < 1 || n.value > 8)
-            return {Op::InputRangeMessage};
-        return {Op::WennInput, uint8_t(n.value)};
+            return {Op::InputOutOfRange};
+        return {Op::WennE, uint8_t(n.value)};
     }
     if (isKeyword(t[1], "NICHT"_L1)) {
         if (!startsWithLetter(t[2], u'E'))
@@ -102,7 +103,7 @@ Decoded condition(const Tokens& t, QString* arg)
         if (!ref.ok)
             return raises(ref.text, arg);
         if (ref.digit < 1 || ref.digit > 8)
-            return {Op::InputRangeMessage};
+            return {Op::InputOutOfRange};
         return {Op::WennNicht, uint8_t(ref.digit)};
     }
     if (startsWithLetter(t[1], u'Z')) {
@@ -115,9 +116,9 @@ Decoded condition(const Tokens& t, QString* arg)
             return {Op::Unrecognised};
         const uint8_t comparison = comparisonOf(t[1]);
         if (comparison == 0)
-            return {Op::WennNoEffect};
-        Decoded code = counterCommand(Op::WennCounter, t[1], arg);
-        if (code.op == Op::WennCounter) {
+            return {Op::ConditionWithoutOperator};
+        Decoded code = counterCommand(Op::WennZ, t[1], arg);
+        if (code.op == Op::WennZ) {
             code.b = comparison;
             code.v = v.value;
         }
@@ -134,21 +135,21 @@ Decoded loopEnd(const Tokens& t, QString* arg)
     if (isKeyword(t[1], "E"_L1) || isKeyword(t[1], "NICHT"_L1)) {
         const bool negated = isKeyword(t[1], "NICHT"_L1);
         if (negated && !isKeyword(t[2], "E"_L1))
-            return {Op::BisUnaccepted};
+            return {Op::UnacceptedLoopEnd};
         const QString& text = negated ? t[3] : t[2];
         const Number n = number(text);
         if (!n.ok)
             return raises(text, arg);
         if (n.value < 1 || n.value > 8)
-            return {Op::BisUnaccepted};
-        return {negated ? Op::BisNicht : Op::BisInput, uint8_t(n.value)};
+            return {Op::UnacceptedLoopEnd};
+        return {negated ? Op::BisNicht : Op::BisE, uint8_t(n.value)};
     }
     if (isKeyword(t[1], "ABBRUCH"_L1))
         return {Op::BisAbbruch};
     if (isKeyword(t[1], "ESC"_L1))
         return {Op::BisEsc};
     if (startsWithLetter(t[1], u'Z')) {
-        Decoded code{Op::BisCounter};
+        Decoded code{Op::BisZ};
         code.b = comparisonOf(t[1]);
         const CounterRef ref = counterRef(t[1]);
         const Number v = number(t[2]);
@@ -167,7 +168,7 @@ Decoded loopEnd(const Tokens& t, QString* arg)
         }
         return code;
     }
-    return {Op::BisUnaccepted};
+    return {Op::UnacceptedLoopEnd};
 }
 
 uint8_t motorCode(const QString& word)
@@ -207,7 +208,7 @@ Decoded decodeLine(const QString& text, QString* arg)
     if (isKeyword(t1, "SOUND"_L1))
         return counterCommand(Op::Sound, t[1], arg);
     if (isKeyword(t1, "SOUNDAUS"_L1))
-        return {Op::SoundAus};
+        return {Op::Soundaus};
     if (isKeyword(t1, "WENN"_L1) && isKeyword(t[3], "DANN"_L1))
         return condition(t, arg);
     if (isKeyword(t1, "SETZE"_L1))
@@ -223,14 +224,14 @@ Decoded decodeLine(const QString& text, QString* arg)
     if (isKeyword(t1, "BEEP"_L1))
         return {Op::Beep};
     if (isKeyword(t1, "WIEDERHOLE"_L1) && isKeyword(t[1], "SOLANGE"_L1))
-        return {Op::LoopStart};
+        return {Op::WiederholeSolange};
     if (t1 == u"#")
         return {Op::Comment};
     if (isKeyword(t1, "ZEIGE"_L1) && isKeyword(t[1], "WERT"_L1))
-        return counterCommand(Op::ShowValue, t[2], arg);
+        return counterCommand(Op::ZeigeWert, t[2], arg);
     if (isKeyword(t1, "DELAY"_L1)) {
         if (startsWithLetter(t[1], u'Z'))
-            return counterCommand(Op::DelayCounter, t[1], arg);
+            return counterCommand(Op::DelayZ, t[1], arg);
         const Number n = number(t[1]);
         if (!n.ok)
             return raises(t[1], arg);

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "device/interface_layer.h"
+#include "device/io_tables.h"
 
 #include <array>
 #include <cstdint>

@@ -10,6 +10,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
+namespace kelvor {
+
 namespace {
 
 constexpr QPoint kPosition{260, 143};
@@ -63,8 +65,8 @@ Tinfo::~Tinfo() = default;
 
 void Tinfo::FormActivate()
 {
-    if (kelvor::isHelpPage(m_hilfeSeite))
-        Memo1->setPlainText(kelvor::helpPageLines(m_hilfeSeite).join(u'\n'));
+    if (isHelpPage(m_hilfeSeite))
+        Memo1->setPlainText(helpPageLines(m_hilfeSeite).join(u'\n'));
     caretToStart();
 }
 
@@ -143,3 +145,5 @@ bool Tinfo::eventFilter(QObject* watched, QEvent* event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+}  // namespace kelvor

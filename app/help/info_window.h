@@ -8,6 +8,8 @@
 
 class QPlainTextEdit;
 
+namespace kelvor {
+
 // The help window: shows page 1 (commands), 2 (program) or 3 (info), chosen by the
 // help page number at the moment it is shown. Shown modally by the help commands;
 // a click into the text, "e" or "E", the close box and Alt+F4 close it.
@@ -43,3 +45,5 @@ private:
     const uint8_t& m_hilfeSeite;
     QPlainTextEdit* Memo1 = nullptr;
 };
+
+}  // namespace kelvor

@@ -38,8 +38,8 @@ public:
     // Pause, step, breakpoints, stop, the current line and the "Ablauf" window.
     RunDisplay& runs() { return *m_runs; }
 
-    // Puts the editor's caret on the program line that wrote protocol line [line] and
-    // flashes it; false when no program line wrote it.
+    // Puts the editor's caret on the program line that wrote protocol line
+    // [protocolLine] and flashes it; false when no program line wrote it.
     bool showProgramLineOf(int protocolLine);
 
 protected:

@@ -290,9 +290,10 @@ void TFischerMain::closeEvent(QCloseEvent* event)
 
 void TFischerMain::init(const QString& port)
 {
-    if (layer().IfOpen(port) == IF_ERROR) {
+    const InterfaceLayer::OpenResult opened = layer().open(port);
+    if (!opened.ok()) {
         // Why, and how to get access when the device is not ours to open.
-        showInterfaceProblem(m_driver.failureReason());
+        showInterfaceProblem(opened.reason);
         return;
     }
     m_timer1Enabled = true;

@@ -236,15 +236,15 @@ void TFischerMain::buildLayout()
     };
     for (const ButtonRow& row : kPanelButtons)
         makeButton(panel1, row);
-    QPushButton* neu = makeButton(client, kNeuButton);
-    neu->raise();
+    QPushButton* newButton = makeButton(client, kNeuButton);
+    newButton->raise();
 
     auto* test = panel1->findChild<QPushButton*>(QStringLiteral("Btest"));
     test->setEnabled(false);
-    auto* notAus = panel1->findChild<QPushButton*>(QStringLiteral("BMotoraus"));
-    QPalette red = notAus->palette();
+    auto* emergencyStop = panel1->findChild<QPushButton*>(QStringLiteral("BMotoraus"));
+    QPalette red = emergencyStop->palette();
     red.setColor(QPalette::ButtonText, colourFromBgr(clRed));
-    notAus->setPalette(red);
+    emergencyStop->setPalette(red);
 
     for (const TextRow& row : kPanelTexts) {
         QLabel* l = label(panel1, row.name, QString::fromUtf16(row.caption), faceFont(row.face));

@@ -3,6 +3,7 @@
 #include "run_window.h"
 
 #include "device/interface_layer.h"
+#include "device/io_tables.h"
 #include "interpreter/run_control.h"
 #include "interpreter/run_state.h"
 
@@ -86,8 +87,8 @@ RunWindow::RunWindow(RunControl& control, RunState& state, InterfaceLayer& layer
     m_depth = value(QStringLiteral("Tiefe"), QStringLiteral("Tiefe der Läufe"), loops, 5, 1);
 
     QGroupBox* flags = group(QStringLiteral("Schalter und Motoren"), column);
-    m_infos = value(QStringLiteral("InfosFlag"), QStringLiteral("InfosFlag"), flags, 0, 0);
-    m_abbruch = value(QStringLiteral("AbbruchFlag"), QStringLiteral("AbbruchFlag"), flags, 0, 1);
+    m_infosFlag = value(QStringLiteral("InfosFlag"), QStringLiteral("InfosFlag"), flags, 0, 0);
+    m_abbruchFlag = value(QStringLiteral("AbbruchFlag"), QStringLiteral("AbbruchFlag"), flags, 0, 1);
     for (int n = 1; n <= 4; ++n)
         m_motors[size_t(n)] = value(QStringLiteral("MotorZustand%1").arg(n), QStringLiteral("MotorZustand[%1]").arg(n),
                                     flags, 1 + (n - 1) / 2, (n - 1) % 2);
@@ -147,8 +148,8 @@ void RunWindow::refresh()
     }
     setText(m_inSchleife, yesNo(m_state.inSchleife));
     setText(m_depth, QString::number(m_control.depth()));
-    setText(m_infos, yesNo(m_state.InfosFlag));
-    setText(m_abbruch, yesNo(m_state.AbbruchFlag));
+    setText(m_infosFlag, yesNo(m_state.InfosFlag));
+    setText(m_abbruchFlag, yesNo(m_state.AbbruchFlag));
     for (int n = 1; n <= 4; ++n)
         setText(m_motors[size_t(n)], motorText(m_state.MotorZustand[size_t(n)]));
 

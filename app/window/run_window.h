@@ -53,8 +53,8 @@ private:
     std::array<QLabel*, 10> m_counters{};  // 1–9
     std::array<QLabel*, 11> m_slots{};     // 1–10
     QLabel* m_inSchleife = nullptr;
-    QLabel* m_infos = nullptr;
-    QLabel* m_abbruch = nullptr;
+    QLabel* m_infosFlag = nullptr;
+    QLabel* m_abbruchFlag = nullptr;
     std::array<QLabel*, 5> m_motors{};  // 1–4
     QLabel* m_inputs = nullptr;
     QLabel* m_analogX = nullptr;

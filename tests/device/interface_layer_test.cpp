@@ -255,5 +255,27 @@ TEST_F(InterfaceLayerTest, OpenCloseAndSoundReachDriverObserverAndSpeaker)
     EXPECT_EQ(fake.sound.tones, (std::vector<uint16_t>{1193, 0}));
 }
 
+TEST_F(InterfaceLayerTest, OpenGivesTheDriversResultAndExplainsOnlyAFailure)
+{
+    struct Row {
+        const char* port;
+        int32_t result;
+        QString reason;
+    };
+    const Row rows[] = {
+        {"LPT1", IF_ERROR, QStringLiteral("Unbekannter Anschluss „LPT1“.")},
+        {"com2", 0, QString()},
+        {"COM2", IF_ERROR, QStringLiteral("Das Interface ist bereits geöffnet.")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.port);
+        const InterfaceLayer::OpenResult opened = layer.open(QString::fromLatin1(row.port));
+        EXPECT_EQ(opened.result, row.result);
+        EXPECT_EQ(opened.ok(), row.result != IF_ERROR);
+        EXPECT_EQ(opened.reason, row.reason);
+    }
+    EXPECT_EQ(observer.events, (std::vector<QString>{"open LPT1 failed", "open com2 ok", "open COM2 failed"}));
+}
+
 }  // namespace
 }  // namespace kelvor::test

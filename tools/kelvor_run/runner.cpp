@@ -142,15 +142,14 @@ public:
 
     void init(const QString& port) override
     {
-        InterfaceLayer& layer = world->layer();
-        if (layer.IfOpen(port) != IF_ERROR)
+        const InterfaceLayer::OpenResult opened = world->layer().open(port);
+        if (opened.ok())
             return;
         m_log.write(QStringLiteral("box ") + kInterfaceProblemText);
         // Why, as the window's box says it; for a missing permission also how to
         // get it.
-        const QString why = driver::driverOf(layer.block()).failureReason();
-        if (!why.isEmpty())
-            writeLine(m_err, QStringLiteral("kelvor-run: ") + why);
+        if (!opened.reason.isEmpty())
+            writeLine(m_err, QStringLiteral("kelvor-run: ") + opened.reason);
     }
     void setMotorRefreshInterval(uint32_t ms) override
     {

@@ -19,6 +19,7 @@
 
 #include <functional>
 
+namespace kelvor {
 namespace {
 
 QStringList shownLines(const QPlainTextEdit* memo)
@@ -33,14 +34,14 @@ class InfoWindow : public ::testing::Test {
 protected:
     void showPage(uint8_t page)
     {
-        seite = page;
+        hilfeSeite = page;
         info.show();
         QCoreApplication::processEvents();
     }
     QPlainTextEdit* memo() { return info.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
 
-    uint8_t seite = 0;
-    Tinfo info{seite};
+    uint8_t hilfeSeite = 0;
+    Tinfo info{hilfeSeite};
 };
 
 TEST_F(InfoWindow, FixedDialogFrameAndPlace)
@@ -77,13 +78,13 @@ TEST_F(InfoWindow, EachShowingBuildsItsPageFromScratch)
 {
     for (uint8_t page : {1, 2, 3, 1}) {
         showPage(page);
-        EXPECT_EQ(shownLines(memo()), kelvor::helpPageLines(page)) << "page " << int(page);
+        EXPECT_EQ(shownLines(memo()), helpPageLines(page)) << "page " << int(page);
         info.close();
     }
     // Page 3 after page 1: its ten lines and nothing of page 1.
     showPage(3);
     EXPECT_EQ(memo()->document()->blockCount(), 10);
-    EXPECT_EQ(shownLines(memo()), kelvor::helpPageLines(3));
+    EXPECT_EQ(shownLines(memo()), helpPageLines(3));
 }
 
 TEST_F(InfoWindow, OtherPageNumbersKeepTheText)
@@ -93,16 +94,16 @@ TEST_F(InfoWindow, OtherPageNumbersKeepTheText)
         QTest::keyClick(memo(), Qt::Key_End, Qt::ControlModifier);
         info.close();
         showPage(page);
-        EXPECT_EQ(shownLines(memo()), kelvor::helpPageLines(2)) << "page " << int(page);
+        EXPECT_EQ(shownLines(memo()), helpPageLines(2)) << "page " << int(page);
         // The caret still goes back to the start.
         EXPECT_EQ(memo()->textCursor().position(), 0) << "page " << int(page);
         EXPECT_EQ(memo()->verticalScrollBar()->value(), 0) << "page " << int(page);
     }
     // The same through the activation handler alone, without the focus moving.
     QTest::keyClick(memo(), Qt::Key_End, Qt::ControlModifier);
-    seite = 9;
+    hilfeSeite = 9;
     info.FormActivate();
-    EXPECT_EQ(shownLines(memo()), kelvor::helpPageLines(2));
+    EXPECT_EQ(shownLines(memo()), helpPageLines(2));
     EXPECT_EQ(memo()->textCursor().position(), 0);
     EXPECT_EQ(memo()->verticalScrollBar()->value(), 0);
 }
@@ -173,7 +174,7 @@ TEST_F(InfoWindow, ClosesOnClickAndEOnly)
         c.act(memo());
         QCoreApplication::processEvents();
         EXPECT_EQ(!info.isVisible(), c.closes) << c.name;
-        EXPECT_EQ(shownLines(memo()), kelvor::helpPageLines(1)) << c.name;
+        EXPECT_EQ(shownLines(memo()), helpPageLines(1)) << c.name;
         info.close();
     }
 }
@@ -193,7 +194,7 @@ TEST_F(InfoWindow, ArrowAndPageKeysMoveTheCaretAndScroll)
 // and typing "e" ends the modal showing.
 TEST_F(InfoWindow, ModalShowingKeepsTimersTicking)
 {
-    seite = 2;
+    hilfeSeite = 2;
     int ticks = 0;
     QTimer ticker;
     ticker.setInterval(1);
@@ -208,7 +209,8 @@ TEST_F(InfoWindow, ModalShowingKeepsTimersTicking)
     EXPECT_NE(result, -1) << "the window did not close on \"e\"";
     EXPECT_GE(ticks, 3);
     EXPECT_FALSE(info.isVisible());
-    EXPECT_EQ(shownLines(memo()), kelvor::helpPageLines(2));
+    EXPECT_EQ(shownLines(memo()), helpPageLines(2));
 }
 
 }  // namespace
+}  // namespace kelvor
