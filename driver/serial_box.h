@@ -39,8 +39,10 @@ struct SerialBoxOptions {
 //
 // Timing limits: an answer that has not come kExchangeTimeout after its frame counts
 // as missing. A missing, short or surplus answer makes that read fail, and the line
-// is drained before the next frame, so one lost byte never shifts later answers. No
-// call waits longer than about kExchangeTimeout plus kResyncLimit.
+// is drained before the next frame, so one lost byte never shifts later answers. A
+// read waits at most for the answers of motor frames sent just before it (each due
+// kExchangeTimeout after its frame), then kExchangeTimeout for its own answer, and
+// kResyncLimit more after a fault: about two time-outs in all.
 //
 // The box is lost when its device hangs up or when kLostAfterTimeouts answers in a
 // row do not come at all (a box without power). A lost box gets one last frame with

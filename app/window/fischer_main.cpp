@@ -11,6 +11,7 @@
 #include "app/window/protocol_pane.h"
 #include "app/window/qt_platform.h"
 #include "app/sound/system_sound.h"
+#include "device/io_tables.h"
 #include "driver/driver.h"
 #include "interpreter/number.h"
 

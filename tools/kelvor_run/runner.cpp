@@ -85,12 +85,6 @@ public:
         if (m_enabled)
             writeLine(m_err, eventText(kind, {fieldText(values)...}));
     }
-    // Writes [line] as it is.
-    void write(const QString& line)
-    {
-        if (m_enabled)
-            writeLine(m_err, line);
-    }
     void interfaceOpened(const QString& port, bool ok) override
     {
         write(ok ? EventKind::OpenOk : EventKind::OpenFailed, port);
@@ -145,7 +139,7 @@ public:
         const InterfaceLayer::OpenResult opened = world->layer().open(port);
         if (opened.ok())
             return;
-        m_log.write(QStringLiteral("box ") + kInterfaceProblemText);
+        m_log.write(EventKind::Box, kInterfaceProblemText);
         // Why, as the window's box says it; for a missing permission also how to
         // get it.
         if (!opened.reason.isEmpty())
