@@ -39,8 +39,10 @@ int32_t InterfaceLayer::IfOpen(const QString& port)
     // The driver takes 8-bit text; characters outside Latin-1 cannot name a port.
     const QByteArray name = port.toLatin1();
     const int32_t result = OpenInterface(&m_block, name.constData());
-    if (result != IF_ERROR)
+    if (result != IF_ERROR) {
         m_boxLost = false;
+        ++m_openings;
+    }
     if (m_observer)
         m_observer->interfaceOpened(port, result != IF_ERROR);
     return result;
@@ -81,8 +83,40 @@ int32_t InterfaceLayer::IfGetAnalog(int32_t channel)
     return value;
 }
 
+bool InterfaceLayer::isOpen() const
+{
+    return driver::driverOf(m_block).isOpen();
+}
+
+void InterfaceLayer::holdWorld(bool hold)
+{
+    if (hold == (m_held != WorldHold::None))
+        return;
+    if (hold) {
+        if (driver::driverOf(m_block).holdTime(true)) {
+            m_held = WorldHold::Time;
+            return;
+        }
+        m_held = WorldHold::Motors;
+        if (isOpen())
+            IfClearMotors();
+        return;
+    }
+    const WorldHold was = m_held;
+    m_held = WorldHold::None;
+    if (was == WorldHold::Time) {
+        driver::driverOf(m_block).holdTime(false);
+    } else if (isOpen()) {
+        for (uint32_t n = 1; n <= 4; ++n)
+            IfSetMotor(n, m_motorZustand[n]);
+    }
+}
+
 void InterfaceLayer::IfSetMotor(uint32_t motor, uint32_t code)
 {
+    // A real box held for a pause gets 0 whatever is sent; MotorZustand is kept.
+    if (m_held == WorldHold::Motors)
+        code = 0;
     SetMotor(&m_block, int32_t(motor), int32_t(code));
     if (m_observer)
         m_observer->motorSet(motor, code);

@@ -19,6 +19,10 @@ inline const QString kInterfaceProblemText =
     QStringLiteral("InterfaceProblem : PortName, Strom, Kabel? Oder Interface bereits initialisiert?");
 inline const QString kInterfaceProblemTitle = QStringLiteral("Information");
 
+// How the box is held while a program is paused: not at all, its world's clock
+// stands still (the simulated box), or its motors are off (a real box).
+enum class WorldHold : uint8_t { None, Time, Motors };
+
 // Watches the effects of the layer on the outside world (the command-line runner's
 // --events, tests). Every call happens after the effect.
 class LayerObserver {
@@ -117,6 +121,20 @@ public:
     int32_t lastInputs() const { return m_lastInputs; }
     int32_t lastAnalog(int32_t channel) const { return channel == 1 ? m_lastAnalog[1] : m_lastAnalog[0]; }
 
+    // A paused program cannot react to its inputs, so the box's world must not move on
+    // meanwhile. With [hold] set, a box that can stops its clock (the simulated box:
+    // its scene stands still, its motors keep their commands); any other switches its
+    // motors off, and until the hold ends every motor command sent is 0, while
+    // MotorZustand keeps what the program and the buttons set. With [hold] cleared the
+    // clock goes on, or every motor gets its MotorZustand again. A call that changes
+    // nothing does nothing.
+    void holdWorld(bool hold);
+    WorldHold worldHeld() const { return m_held; }
+
+    // Successful openings of the interface so far: tells one opening from another.
+    uint64_t openings() const { return m_openings; }
+    bool isOpen() const;
+
     // While set, every wait ends at its next pass and new waits return after one pass.
     // The window sets it when it closes during a run.
     void cancelWaits(bool cancel) { m_waitsCancelled = cancel; }
@@ -131,6 +149,8 @@ private:
     Platform m_platform;
     LayerObserver* m_observer = nullptr;
     bool m_waitsCancelled = false;
+    WorldHold m_held = WorldHold::None;
+    uint64_t m_openings = 0;
     int32_t m_lastInputs = 0;
     int32_t m_lastAnalog[2] = {0, 0};
     std::vector<std::function<void()>> m_lossListeners;

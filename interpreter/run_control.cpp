@@ -25,6 +25,11 @@ void RunControl::updateWatch()
     m_interpreter.watchAllLines(m_pauseRequested || m_positionRequested || m_lineLimit > 0);
 }
 
+void RunControl::updateHold()
+{
+    m_layer.holdWorld(!m_pauses.empty() && m_pauses.back().depth == m_interpreter.depth());
+}
+
 void RunControl::requestPosition()
 {
     m_positionRequested = true;
@@ -42,6 +47,7 @@ void RunControl::resume()
     if (m_pauses.empty())
         return;
     m_pauses.pop_back();
+    updateHold();
 }
 
 void RunControl::step()
@@ -49,6 +55,7 @@ void RunControl::step()
     if (m_pauses.empty())
         return;
     m_pauses.pop_back();
+    updateHold();
     m_pauseRequested = true;
     updateWatch();
 }
@@ -105,6 +112,7 @@ void RunControl::end(EndReason reason)
     m_lastEnd = m_interpreter.endRequested();
     m_layer.cancelWaits(true);
     m_pauses.clear();
+    updateHold();
     if (m_openBoxes > 0)
         m_outer.closeMessage();
 }
@@ -115,6 +123,14 @@ void RunControl::reopen()
         return;
     m_interpreter.requestStop(false);
     m_layer.cancelWaits(false);
+}
+
+void RunControl::init(const QString& port)
+{
+    const uint64_t before = m_layer.openings();
+    m_outer.init(port);
+    if (m_layer.openings() != before)
+        m_runOpening = m_layer.openings();
 }
 
 void RunControl::showMessage(const QString& text)
@@ -132,6 +148,7 @@ void RunControl::runStarted(int depth)
     if (depth == 1)
         m_lastEnd = EndReason::None;
     m_position = {-1, depth};
+    updateHold();  // a run started inside a pause lets the world go on
     if (m_observer)
         m_observer->runStarted(depth);
 }
@@ -148,11 +165,20 @@ void RunControl::runEnded(int depth)
         m_pauses.clear();
         updateWatch();
         m_position = {};
+        // Stopped runs leave the box as a program that reached CLOSE does, when the
+        // box is still the one they opened.
+        if (reason == EndReason::Stop && m_runOpening != 0 && m_runOpening == m_layer.openings()
+            && m_layer.isOpen()) {
+            m_layer.IfClearMotors();
+            m_layer.IfClose();
+        }
+        m_runOpening = 0;
     } else if (!m_pauses.empty() && m_pauses.back().depth == depth - 1) {
         m_position = m_pauses.back();
     } else {
         m_position = {-1, depth - 1};
     }
+    updateHold();
     if (m_observer) {
         m_observer->runEnded(depth, reason);
         if (!m_pauses.empty() && m_pauses.back().depth == depth - 1)
@@ -195,6 +221,7 @@ void RunControl::pauseAt(RunPosition at)
     m_pauseRequested = false;
     updateWatch();
     m_pauses.push_back(at);
+    updateHold();
     const size_t level = m_pauses.size();
     if (m_observer)
         m_observer->holding(at, Hold::Pause);
@@ -208,6 +235,7 @@ void RunControl::pauseAt(RunPosition at)
     }
     if (m_pauses.size() >= level)
         m_pauses.resize(level - 1);
+    updateHold();
     m_position = at;
     if (m_observer)
         m_observer->resumed(at);

@@ -21,7 +21,7 @@ void SimulatedBox::setModel(std::unique_ptr<SceneModel> model)
 {
     m_model = std::move(model);
     if (m_model) {
-        m_model->reset(m_clock());
+        m_model->reset(now());
         for (const ModelAnalog& a : m_model->description().analog) {
             if (a.kind == ModelAnalog::Kind::User)
                 m_analog[size_t(a.channel)] = a.value;
@@ -30,11 +30,32 @@ void SimulatedBox::setModel(std::unique_ptr<SceneModel> model)
     changed();
 }
 
+uint64_t SimulatedBox::now() const
+{
+    return (m_heldSince ? *m_heldSince : m_clock()) - m_heldTotal;
+}
+
+void SimulatedBox::holdTime(bool hold)
+{
+    if (hold == timeHeld())
+        return;
+    if (hold) {
+        step();  // the scene stands where it is now
+        m_heldSince = m_clock();
+    } else {
+        const uint64_t t = m_clock();
+        if (t > *m_heldSince)  // a clock that went back held nothing
+            m_heldTotal += t - *m_heldSince;
+        m_heldSince.reset();
+    }
+    changed();
+}
+
 void SimulatedBox::resetModel()
 {
     if (!m_model)
         return;
-    m_model->reset(m_clock());
+    m_model->reset(now());
     changed();
 }
 
@@ -52,7 +73,7 @@ void SimulatedBox::step()
     std::array<uint8_t, 4> outputs{};
     if (m_fed)
         outputs = m_motors;
-    m_model->advance(m_clock(), outputs, outputsEnd, m_inputs);
+    m_model->advance(now(), outputs, outputsEnd, m_inputs);
     if (m_model->inputs() != before)
         changed();
 }
@@ -116,7 +137,7 @@ uint8_t SimulatedBox::motorCommand(int motor) const
 
 uint8_t SimulatedBox::motorOutput(int motor) const
 {
-    if (!m_fed || m_clock() - m_lastContact > kWatchdogMs)
+    if (!m_fed || now() - m_lastContact > kWatchdogMs)
         return 0;
     return motorCommand(motor);
 }
@@ -138,6 +159,7 @@ void SimulatedBox::disconnect()
         return;
     step();
     m_open = false;
+    holdTime(false);
     changed();
 }
 
@@ -192,7 +214,7 @@ void SimulatedBox::writeAllOff()
 
 void SimulatedBox::touch()
 {
-    m_lastContact = m_clock();
+    m_lastContact = now();
     m_fed = true;
 }
 

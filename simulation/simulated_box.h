@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kelvor::simulation {
@@ -75,6 +76,15 @@ public:
     // What a reading of channel [channel] returns now.
     int32_t reportedAnalog(int channel) const;
 
+    // Stops the box's time while [hold] is set and lets it go on when it is cleared:
+    // the scene and the watchdog stand still, the motors keep their commands. The span
+    // held is left out of the box's time for good, so the scene goes on where it
+    // stood. Closing the connection ends a hold.
+    void holdTime(bool hold);
+    bool timeHeld() const { return m_heldSince.has_value(); }
+    // The box's time: its clock minus every span held.
+    uint64_t now() const;
+
     // --- The driver's side: a connection to the box. ---
     // A connection for the driver (simulated_connection.cpp); none while one is open.
     std::unique_ptr<driver::Box> open(QString* error) override;
@@ -91,6 +101,8 @@ private:
     void step();  // moves the scene on, before a call changes the box
 
     Clock m_clock;
+    std::optional<uint64_t> m_heldSince;  // the clock's time when the hold began
+    uint64_t m_heldTotal = 0;             // the spans of the holds that ended
     bool m_open = false;
     uint32_t m_inputs = 0;
     std::vector<uint32_t> m_sequence;
