@@ -40,7 +40,7 @@ public:
 
     static constexpr int kFrameMs = 33;
 
-    // [fault] of [scene] in the words of the fault menu: "E1 Taster unten klemmt offen".
+    // [fault] of [scene] in the words of the fault menu: "E1 Etage 1 klemmt offen".
     static QString faultWords(const simulation::ModelFault& fault, const simulation::ModelDescription& scene);
 
 signals:

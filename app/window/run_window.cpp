@@ -55,9 +55,10 @@ const struct {
     QString depth = QStringLiteral("Wie viele Programme gerade laufen: 1 normal, 2 wenn während eines DELAY noch "
                                    "einmal „Start“ gedrückt wurde");
     QString infos = QStringLiteral("„ja“: das Protokoll zeigt mehr (INFOS schaltet es um)");
-    QString abbruch = QStringLiteral("„ja“, wenn der Knopf „Abbruch“ gedrückt ist: BIS ABBRUCH beendet dann die "
-                                     "Schleife");
-    QString motor = QStringLiteral("Was das Programm Motor M%1 zuletzt befohlen hat: AUS, LINKS oder RECHTS");
+    QString abbruch = QStringLiteral("„ja“, nachdem der Knopf „Abbruch“ gedrückt wurde (ein zweiter Druck schaltet "
+                                     "zurück): BIS ABBRUCH beendet dann die Schleife");
+    QString motor = QStringLiteral("Was Motor M%1 zuletzt befohlen wurde, vom Programm oder mit den Motorknöpfen: "
+                                   "AUS, LINKS oder RECHTS");
     QString inputs = QStringLiteral("Die Eingänge bei der letzten Abfrage, wie im Hauptfenster von E8 links bis E1 "
                                     "rechts; 1: Eingang geschlossen (Taster gedrückt)");
     QString analog = QStringLiteral("Der Wert, den das Interface zuletzt für den Analogeingang %1 gemeldet hat");
