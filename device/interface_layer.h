@@ -44,8 +44,9 @@ public:
 //
 // Reading, waiting and polling let the event pump dispatch pending window events, so
 // any handler of the window may run nested inside them, including ones that call
-// this layer again. The layer keeps no state of its own besides the control block
-// and whether the open box has been lost.
+// this layer again. The layer keeps little state of its own besides the control
+// block: whether the open box has been lost, how it is held for a pause, and how
+// many openings there were.
 //
 // A box that was open and is lost (unplugged, no longer answering) shows right after
 // the call in which it happened: every MotorZustand entry becomes 0, so that nothing
