@@ -164,6 +164,9 @@ public slots:
     void Laden1Click();
     // "S&peichern": writes the editor's lines to a program file, all or nothing.
     void Speichern1Click();
+    // "Sofort speichern" (Ctrl+S): writes the editor's lines straight to the program's
+    // file; only a program without one gets the dialog.
+    void SofortSpeichern1Click();
 
 signals:
     // The window has been closed; the application ends once control is back in its

@@ -107,13 +107,15 @@ TEST_F(EditorTools, MenuEntriesShowTheirKeys)
     makeWindow();
     const std::pair<const char*, QKeySequence> keys[] = {
         {"Neu1", QKeySequence("Ctrl+N")},       {"Laden1", QKeySequence("Ctrl+O")},
-        {"Speichern1", QKeySequence("Ctrl+S")}, {"Starten1", QKeySequence("F5")},
+        {"SofortSpeichern1", QKeySequence("Ctrl+S")}, {"Starten1", QKeySequence("F5")},
         {"Beenden1", QKeySequence("Ctrl+Q")},   {"Befehle1", QKeySequence("F1")},
     };
     for (const auto& [name, key] : keys) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_EQ(action(name)->shortcut(), key) << name;
     }
+    // Ctrl+S saves in one step; the "Speichern" entry keeps its dialog and no key.
+    EXPECT_TRUE(action("Speichern1")->shortcut().isEmpty());
     // The entries of the Parts keep their captions and order; new ones come after.
     const QList<QAction*> entries = window->findChild<QMenu*>("Programm1")->actions();
     QStringList names;
