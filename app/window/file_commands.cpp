@@ -63,7 +63,7 @@ void FileCommands::markUnedited()
 
 bool FileCommands::mayDiscard()
 {
-    if (!edited())
+    if (!edited() || m_ending)
         return true;
     switch (m_boxes.askUnsaved(&m_window, kApplicationTitle, kUnsavedText)) {
     case UnsavedAnswer::Discard:
@@ -118,6 +118,22 @@ void FileCommands::loadPath(const QString& path)
     markUnedited();
     m_saveDialogName = QFileInfo(path).absoluteFilePath();
     m_fileName = m_saveDialogName;
+}
+
+bool FileCommands::restore(const QStringList& text, const QString& fileName)
+{
+    if (!mayDiscard())
+        return false;
+    QTextCursor all(m_editor.document());
+    all.select(QTextCursor::Document);
+    m_editor.expectLines(int(text.size()));
+    all.insertText(text.join(u'\n'));
+    m_fileName = fileName;
+    if (!fileName.isEmpty())
+        m_saveDialogName = fileName;
+    // Not saved anywhere yet: the text counts as edited, even where it equals the file.
+    m_editor.document()->setModified(true);
+    return true;
 }
 
 bool FileCommands::save()

@@ -60,6 +60,13 @@ public:
     bool saveInPlace();
     // Loads [path] (used as given) into the editor; throws FileError.
     void loadPath(const QString& path);
+    // Puts [text] (the editor's lines) back as edited text of the program file
+    // [fileName] (empty: none), as one step that Ctrl+Z undoes. Asks about edits
+    // first; false when the user kept the text.
+    bool restore(const QStringList& text, const QString& fileName);
+    // The program ends at once (logout, a signal): the edits are in the recovery file,
+    // and closing the window asks nothing from now on.
+    void endWithoutAsking() { m_ending = true; }
 
     // The file the program was loaded from or last saved to (an absolute path); empty
     // at start-up and after "Neu". Saving over it is never asked about.
@@ -88,6 +95,7 @@ private:
     QString m_openDialogName;
     QString m_saveDialogName;
     QString m_fileName;
+    bool m_ending = false;
 };
 
 }  // namespace kelvor

@@ -102,6 +102,9 @@ public:
     void loadFile(const QString& path);
     // Neu, Laden, Speichern and the question about unsaved edits.
     FileCommands& files() { return *m_files; }
+    // The editor pane, and the boxes the window shows its messages and questions in.
+    ProgramEditor& editor() { return *MemoEingabe; }
+    MessageBoxes& boxes() { return *m_seams.boxes; }
 
     // Runs the program in the editor once (see Interpreter::interpret()). Throws
     // ConversionError like the interpreter.
