@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/data_paths.h"
 #include "app/german.h"
+#include "app/help/additions_window.h"
 #include "app/help/info_window.h"
 #include "app/session_guard.h"
 #include "app/simulator/simulated_box_window.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 
 #include <algorithm>
 #include <csignal>
@@ -125,6 +127,9 @@ int main(int argc, char* argv[])
     // command shows it.
     auto* info = new kelvor::Tinfo(window.state().HilfeSeite, &window);
     window.setHelpWindow(info);
+    // Beside the described pages: what Kelvor added.
+    if (auto* hilfe = window.findChild<QMenu*>(QStringLiteral("Hilfe1")))
+        kelvor::addAdditionsEntry(*hilfe, window);
     QObject::connect(&window, &kelvor::TFischerMain::closed, &app, &QCoreApplication::quit);
     // Unsaved edits are kept in a recovery file while the program runs. SIGINT, SIGTERM,
     // SIGHUP and the session's end write it and end the program at once: motors off,
