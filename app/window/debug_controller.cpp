@@ -52,7 +52,7 @@ void DebugController::addKeys()
     };
     const Key keys[] = {
         {"Neu1", QKeySequence(Qt::CTRL | Qt::Key_N)},       {"Laden1", QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {"Speichern1", QKeySequence(Qt::CTRL | Qt::Key_S)}, {"Starten1", QKeySequence(Qt::Key_F5)},
+        {"SofortSpeichern1", QKeySequence(Qt::CTRL | Qt::Key_S)}, {"Starten1", QKeySequence(Qt::Key_F5)},
         {"Beenden1", QKeySequence(Qt::CTRL | Qt::Key_Q)},   {"Befehle1", QKeySequence(Qt::Key_F1)},
     };
     for (const Key& key : keys) {

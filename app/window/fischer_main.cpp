@@ -490,6 +490,11 @@ void TFischerMain::Speichern1Click()
     m_files->save();
 }
 
+void TFischerMain::SofortSpeichern1Click()
+{
+    m_files->saveInPlace();
+}
+
 void TFischerMain::loadFile(const QString& path)
 {
     try {
