@@ -23,6 +23,8 @@ void InterfaceLayer::checkLoss()
     m_boxLost = true;
     for (size_t motor = 1; motor < m_motorZustand.size(); ++motor)
         m_motorZustand[motor] = 0;
+    if (m_trace)
+        m_trace->mark(trace::Marker::Lost, -1, lossReason());
     if (m_observer)
         m_observer->interfaceLost(lossReason());
     for (const auto& listener : m_lossListeners)
@@ -66,6 +68,8 @@ int32_t InterfaceLayer::IfGetInputs()
 {
     const int32_t word = GetInputs(&m_block);
     m_lastInputs = word;
+    if (m_trace)
+        m_trace->inputsRead(uint32_t(word));
     checkLoss();
     m_platform.pump->processEvents();
     return word;
@@ -76,6 +80,8 @@ int32_t InterfaceLayer::IfGetAnalog(int32_t channel)
     const int32_t value = GetAnalog(&m_block, channel);
     if (channel == 0 || channel == 1)
         m_lastAnalog[channel] = value;
+    if (m_trace && value != IF_ERROR)
+        m_trace->analogRead(channel, value);
     checkLoss();
     m_platform.pump->processEvents();
     return value;
@@ -84,6 +90,8 @@ int32_t InterfaceLayer::IfGetAnalog(int32_t channel)
 void InterfaceLayer::IfSetMotor(uint32_t motor, uint32_t code)
 {
     SetMotor(&m_block, int32_t(motor), int32_t(code));
+    if (m_trace)
+        m_trace->motorSent(int(motor), uint8_t(code));
     if (m_observer)
         m_observer->motorSet(motor, code);
     checkLoss();
@@ -92,6 +100,10 @@ void InterfaceLayer::IfSetMotor(uint32_t motor, uint32_t code)
 void InterfaceLayer::IfClearMotors()
 {
     ClearMotors(&m_block);
+    if (m_trace) {
+        for (int motor = 1; motor <= 4; ++motor)
+            m_trace->motorSent(motor, 0);
+    }
     if (m_observer)
         m_observer->motorsCleared();
     checkLoss();
@@ -105,6 +117,8 @@ void InterfaceLayer::IfWait(uint32_t ms)
     for (;;) {
         m_platform.pump->processEvents();
         m_lastInputs = GetInputs(&m_block);
+        if (m_trace)
+            m_trace->inputsRead(uint32_t(m_lastInputs));
         checkLoss();
         const uint32_t elapsed = m_platform.clock->tickCount() - start;  // modulo 2^32
         if (elapsed > ms)

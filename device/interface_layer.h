@@ -5,6 +5,7 @@
 #include "device/io_tables.h"
 #include "device/platform.h"
 #include "driver/interface_driver.h"
+#include "trace/trace_sink.h"
 
 #include <QtCore/QString>
 
@@ -61,6 +62,21 @@ public:
     InterfaceLayer(InterfaceBlock& block, MotorTable& motorZustand, Platform platform);
 
     void setObserver(LayerObserver* observer) { m_observer = observer; }
+    // [sink] hears of every motor command sent, every reading of the inputs and the
+    // analog values and every loss of the box; nullptr (the default): nobody records.
+    // The interpreter and the run control tell it the causes through trace().
+    void setTrace(trace::TraceSink* sink) { m_trace = sink; }
+    trace::TraceSink* trace() const { return m_trace; }
+    // Tells the trace why the next change of motor [motor] (1–4; 0: all four) happens:
+    // [cause], with the program [line] and its [text] for a line. Costs nothing while
+    // nobody records.
+    void explainMotor(int motor, trace::Cause cause, int line = -1, const QString& text = QString())
+    {
+        if (!m_trace)
+            return;
+        for (int m = motor == 0 ? 1 : motor; m <= (motor == 0 ? 4 : motor); ++m)
+            m_trace->motorCause(m, {cause, line, text});
+    }
     // [listener] is called once per loss of the open box, after the observer and the
     // listeners added before it. Whoever runs programs ends them here.
     void addLossListener(std::function<void()> listener) { m_lossListeners.push_back(std::move(listener)); }
@@ -130,6 +146,7 @@ private:
     MotorTable& m_motorZustand;
     Platform m_platform;
     LayerObserver* m_observer = nullptr;
+    trace::TraceSink* m_trace = nullptr;
     bool m_waitsCancelled = false;
     int32_t m_lastInputs = 0;
     int32_t m_lastAnalog[2] = {0, 0};
