@@ -37,8 +37,8 @@ void Recorder::clear()
     m_offset = 0;
     m_dropped = 0;
     ++m_recorded;  // a live view must look again
-    m_motorCauses = {};
     m_inputCauses = {};
+    m_inputWord = 0;
     m_texts = QStringList{QString()};
     m_textIds.clear();
 }
@@ -81,7 +81,7 @@ void Recorder::add(Signal signal, int32_t value, Cause cause, int line, const QS
     Record record;
     record.ms = now();
     record.value = value;
-    record.text = textId(text);
+    record.text = textId(cause == Cause::Line && text.isEmpty() && m_lineTexts && line >= 0 ? m_lineTexts(line) : text);
     record.line = int16_t(line >= -1 && line <= 32767 ? line : -1);
     record.signal = signal;
     record.cause = cause;
@@ -105,55 +105,50 @@ void Recorder::addCaused(Signal signal, int32_t value, Pending& pending, Cause f
         add(signal, value, pending.kind, pending.line, pending.text);
     else
         add(signal, value, fallback, -1, QString());
-    pending = Pending();
+    drop(pending);
 }
 
-void Recorder::motorCause(int motor, const TraceCause& cause)
+// A MOTOR line comes without a text: the hot path touches no string.
+void Recorder::take(Pending& pending, const TraceCause& cause)
 {
-    if (motor < 1 || motor > 4)
-        return;
-    Pending& p = m_motorCauses[size_t(motor)];
-    p.set = true;
-    p.kind = cause.kind;
-    p.line = int16_t(cause.line);
-    p.text = cause.text;
+    pending.set = true;
+    pending.kind = cause.kind;
+    pending.line = int16_t(cause.line);
+    if (!cause.text.isEmpty() || !pending.text.isEmpty())
+        pending.text = cause.text;
 }
 
-void Recorder::motorSent(int motor, uint8_t code)
+void Recorder::drop(Pending& pending)
+{
+    pending.set = false;
+    if (!pending.text.isEmpty())
+        pending.text.clear();
+}
+
+void Recorder::motorSent(int motor, uint8_t code, const TraceCause& cause)
 {
     if (motor < 1 || motor > 4)
         return;
     const Signal s = motorSignal(motor);
-    Pending& pending = m_motorCauses[size_t(motor)];
-    if (m_levels[s] == int32_t(code)) {
-        if (pending.set)
-            pending = Pending();
-        return;
-    }
-    addCaused(s, code, pending, Cause::None);
+    if (m_levels[s] != int32_t(code))
+        add(s, code, cause.kind, cause.kind == Cause::Line ? cause.line : -1, cause.text);
 }
 
 void Recorder::inputCause(int input, const TraceCause& cause)
 {
     if (input < 1 || input > 8)
         return;
-    Pending& p = m_inputCauses[size_t(input)];
-    p.set = true;
-    p.kind = cause.kind;
-    p.line = int16_t(cause.line);
-    p.text = cause.text;
+    take(m_inputCauses[size_t(input)], cause);
 }
 
 void Recorder::inputsRead(uint32_t word)
 {
     if (word == kNoReading)
         return;
-    uint32_t known = 0;
-    for (int n = 1; n <= 8; ++n)
-        known |= uint32_t(m_levels[inputSignal(n)] != 0) << (n - 1);
-    const uint32_t changed = (word ^ known) & 0xFFu;
+    const uint32_t changed = (word ^ m_inputWord) & 0xFFu;
     if (changed == 0)
         return;
+    m_inputWord = word & 0xFFu;
     for (int n = 1; n <= 8; ++n) {
         const uint32_t bit = 1u << (n - 1);
         if (changed & bit)
@@ -179,7 +174,6 @@ void Recorder::mark(Marker marker, int line, const QString& text)
     for (int motor = 1; motor <= 4; ++motor) {
         if (m_levels[motorSignal(motor)] != 0)
             add(motorSignal(motor), 0, Cause::BoxLost, -1, text);
-        m_motorCauses[size_t(motor)] = Pending();
     }
 }
 

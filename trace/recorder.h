@@ -55,8 +55,8 @@ struct Levels {
 // default bound of a million records it holds some 25 MB.
 //
 // Only changes are kept: a reading that returns the levels known already, or a motor
-// told what it does already, leaves no record (but uses up the cause that waited
-// for it, so that an old cause never explains a later change).
+// told what it does already, leaves no record (but a reading uses up the input
+// causes that waited for it, so that an old cause never explains a later change).
 class Recorder final : public TraceSink {
 public:
     // The time of a change in milliseconds. Where it goes back (a scene put back at
@@ -79,12 +79,16 @@ public:
     // box, Cause::Simulation (the default) for the simulated one.
     void setDefaultInputCause(Cause cause) { m_defaultInputCause = cause; }
 
-    // Forgets every record and level; the bound and the clock stay.
+    // [texts] gives the text of a program line now; a change that a line caused keeps
+    // it when the line's source gave no text (the interpreter gives none, so that a
+    // MOTOR line that changes nothing costs no text).
+    void setLineTexts(std::function<QString(int line)> texts) { m_lineTexts = std::move(texts); }
+
+    // Forgets every record and level; the bound, the clock and the line texts stay.
     void clear();
 
     // TraceSink.
-    void motorCause(int motor, const TraceCause& cause) override;
-    void motorSent(int motor, uint8_t code) override;
+    void motorSent(int motor, uint8_t code, const TraceCause& cause) override;
     void inputCause(int input, const TraceCause& cause) override;
     void inputsRead(uint32_t word) override;
     void analogRead(int channel, int32_t value) override;
@@ -127,12 +131,15 @@ private:
     uint32_t textId(const QString& text);
     void add(Signal signal, int32_t value, Cause cause, int line, const QString& text);
     void addCaused(Signal signal, int32_t value, Pending& pending, Cause fallback);
+    static void take(Pending& pending, const TraceCause& cause);
+    static void drop(Pending& pending);
 
     Clock m_clock;
     TimeBase m_base;
     size_t m_maxRecords;
     uint64_t m_maxAgeMs;
     Cause m_defaultInputCause = Cause::Simulation;
+    std::function<QString(int)> m_lineTexts;
 
     std::deque<Record> m_records;
     Levels m_levels;
@@ -143,8 +150,8 @@ private:
     int64_t m_offset = 0;    // trace time minus clock time
     uint64_t m_dropped = 0;
     uint64_t m_recorded = 0;
-    std::array<Pending, 5> m_motorCauses;  // 1–4
     std::array<Pending, 9> m_inputCauses;  // 1–8
+    uint32_t m_inputWord = 0;              // E1–E8 as last recorded
     QStringList m_texts{QString()};
     QHash<QString, uint32_t> m_textIds;
 };

@@ -4,6 +4,7 @@
 
 #include "recorder.h"
 
+#include <array>
 #include <charconv>
 #include <vector>
 
@@ -60,15 +61,41 @@ public:
         // Records of one kind, cause, line and text say the same.
         const uint64_t key = (uint64_t(r.text) << 32) | (uint64_t(uint16_t(r.line)) << 16)
                              | (uint64_t(r.cause) << 8) | (r.signal == Signal::Marker ? 0x80u + uint64_t(r.value) : 0);
-        const auto found = m_cache.constFind(key);
-        if (found != m_cache.constEnd())
-            return found.value();
-        return m_cache.insert(key, form(m_recorder.describe(r))).value();
+        if (m_last && key == m_lastKey)
+            return *m_last;
+        auto found = m_cache.constFind(key);
+        if (found == m_cache.constEnd())
+            found = m_cache.insert(key, form(m_recorder.describe(r)));
+        m_lastKey = key;
+        m_last = &found.value();
+        return *m_last;
     }
 
 private:
     const Recorder& m_recorder;
     QHash<uint64_t, QByteArray> m_cache;
+    uint64_t m_lastKey = 0;
+    const QByteArray* m_last = nullptr;
+};
+
+// The names of the signals and markers as they stand in the files, made once.
+struct Names {
+    std::array<QByteArray, kSignalCount + 1> signal;
+    std::array<QByteArray, int(Marker::Lost) + 1> marker;
+    Names()
+    {
+        for (int s = 0; s <= kSignalCount; ++s)
+            signal[size_t(s)] = signalName(Signal(s)).toUtf8();
+        for (size_t m = 0; m < marker.size(); ++m)
+            marker[m] = markerLabel(Marker(m)).toUtf8();
+    }
+    const QByteArray& of(const Record& r) const
+    {
+        static const QByteArray none;
+        if (r.signal != Signal::Marker)
+            return signal[size_t(r.signal)];
+        return size_t(r.value) < marker.size() ? marker[size_t(r.value)] : none;
+    }
 };
 
 QByteArray droppedNote(const Recorder& recorder)
@@ -79,15 +106,22 @@ QByteArray droppedNote(const Recorder& recorder)
         .toUtf8();
 }
 
-void appendCsvLevels(QByteArray& out, const Levels& levels)
+// Writes "[ms],[levels]," into [row] (E1–Y, then the line or nothing) and returns
+// its end; [row] holds at least kRowChars.
+constexpr size_t kRowChars = 20 + 15 * 12 + 2;
+char* csvLevels(char* row, uint64_t ms, const Levels& levels)
 {
+    char* at = std::to_chars(row, row + 20, ms).ptr;
+    *at++ = ',';
     for (int s = 0; s < int(Signal::Line); ++s) {
-        appendNumber(out, levels.values[size_t(s)]);
-        out.append(',');
+        at = std::to_chars(at, at + 11, levels.values[size_t(s)]).ptr;
+        *at++ = ',';
     }
     const int32_t line = levels[Signal::Line];
     if (line >= 0)
-        appendNumber(out, line);
+        at = std::to_chars(at, at + 11, line).ptr;
+    *at++ = ',';
+    return at;
 }
 
 }  // namespace
@@ -114,21 +148,16 @@ QByteArray toCsv(const Recorder& recorder)
     out.append(",Signal,Ursache\n");
 
     Levels levels = recorder.base();
-    appendNumber(out, int64_t(recorder.baseMs()));
-    out.append(',');
-    appendCsvLevels(out, levels);
-    out.append(",,Anfang\n");
+    char row[kRowChars];
+    const Names names;
+    out.append(row, csvLevels(row, recorder.baseMs(), levels) - row);
+    out.append(",Anfang\n");
     Descriptions descriptions(recorder);
     for (const Record& r : recorder.records()) {
         levels.apply(r);
-        appendNumber(out, int64_t(r.ms));
-        out.append(',');
-        appendCsvLevels(out, levels);
-        out.append(',');
-        if (r.signal == Signal::Marker)
-            out.append(csvField(markerLabel(Marker(r.value))));
-        else
-            out.append(signalName(r.signal).toLatin1());
+        char* at = csvLevels(row, r.ms, levels);
+        out.append(row, at - row);
+        out.append(names.of(r));  // no name holds a separator or a quote
         out.append(',');
         out.append(descriptions.of(r, csvField));
         out.append('\n');
@@ -186,6 +215,7 @@ QByteArray toVcd(const Recorder& recorder)
     out.append("$end\n");
 
     Descriptions descriptions(recorder);
+    const Names names;
     uint64_t at = recorder.baseMs();
     int32_t line = base[Signal::Line];
     for (const Record& r : recorder.records()) {
@@ -197,7 +227,7 @@ QByteArray toVcd(const Recorder& recorder)
         }
         const QByteArray& said = descriptions.of(r, vcdText);
         if (!said.isEmpty())
-            out.append("$comment ").append(signalName(r.signal).toUtf8()).append(r.signal == Signal::Marker ? "" : " ").append(said).append(" $end\n");
+            out.append("$comment ").append(r.signal == Signal::Marker ? QByteArray() : names.signal[size_t(r.signal)] + ' ').append(said).append(" $end\n");
         if (r.signal == Signal::Marker)
             out.append('1').append(markerId(Marker(r.value))).append('\n');
         else

@@ -9,23 +9,21 @@
 namespace kelvor::trace {
 
 // What the places where signals change tell a trace: the device layer what the box
-// was told and what it reported, the interpreter and whoever else sets a motor why,
-// the simulation why its inputs changed, the run control when runs start, pause and
-// end. Each of them holds a pointer to a sink that is null while nobody records, so
-// that a run without a trace pays one test of a pointer at each of these places.
-//
-// A cause comes before the change it explains: it waits for the next change of its
-// signal and explains only that one. Every call comes on the thread that runs the
+// was told (with the cause that the interpreter, the run control or the window gave
+// it) and what it reported, the simulation why its inputs changed, the run control
+// when runs start, pause and end. Each of them holds a pointer to a sink that is
+// null while nobody records, so that a run without a trace pays one test of a
+// pointer at each of these places. Every call comes on the thread that runs the
 // program.
 class TraceSink {
 public:
     virtual ~TraceSink() = default;
 
-    // The next change of motor [motor] (1–4) happens because of [cause].
-    virtual void motorCause(int motor, const TraceCause& cause) = 0;
-    // Motor [motor] (1–4) was told [code] (0 off, 1 left, 2 right) at the box.
-    virtual void motorSent(int motor, uint8_t code) = 0;
-    // The next change of input [input] (1–8) happens because of [cause].
+    // Motor [motor] (1–4) was told [code] (0 off, 1 left, 2 right) at the box because
+    // of [cause] (kind None: not known).
+    virtual void motorSent(int motor, uint8_t code, const TraceCause& cause) = 0;
+    // The next change of input [input] (1–8) happens because of [cause]: it waits for
+    // that change and explains only that one.
     virtual void inputCause(int input, const TraceCause& cause) = 0;
     // A reading of the inputs returned [word] (bits 0–7: E1–E8).
     virtual void inputsRead(uint32_t word) = 0;

@@ -110,6 +110,7 @@ double richLoopNs(int passes, bool record)
     host.layer = &world.layer();
     trace::Recorder recorder([&clock] { return uint64_t(clock.now); }, trace::TimeBase::Virtual);
     if (record) {
+        recorder.setLineTexts([&source](int line) { return source.line(line); });
         world.layer().setTrace(&recorder);
         box.setTrace(&recorder);
     }
@@ -195,8 +196,7 @@ int main(int argc, char** argv)
         now = uint64_t(i) * 36 / 10;
         switch (i % 4) {
         case 0:
-            recorder.motorCause(1 + i % 3, {trace::Cause::Line, i % 16, lines[i % 16]});
-            recorder.motorSent(1 + i % 3, uint8_t((i / 4) % 3));
+            recorder.motorSent(1 + i % 3, uint8_t((i / 4) % 3), {trace::Cause::Line, i % 16, lines[i % 16]});
             break;
         case 1:
             recorder.inputCause(1 + i % 8, {trace::Cause::Sensor, -1, QStringLiteral("Lichtschranke %1").arg(i % 8)});

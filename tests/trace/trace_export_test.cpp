@@ -25,13 +25,11 @@ void fill(Recorder& rec, uint64_t& now)
     rec.inputCause(2, {Cause::Sensor, -1, QStringLiteral("Taster \"oben\", links")});
     now = 3;
     rec.inputsRead(0b10);
-    rec.motorCause(1, {Cause::Line, 4, QStringLiteral("MOTOR 1 RECHTS")});
-    rec.motorSent(1, 2);
+    rec.motorSent(1, 2, {Cause::Line, 4, QStringLiteral("MOTOR 1 RECHTS")});
     rec.analogRead(0, 1023);
     now = 8;
     rec.mark(Marker::Error, 6, QStringLiteral("Fehler in Zeile 6 -> MOTR 1 L"));
-    rec.motorCause(1, {Cause::Button, -1, {}});
-    rec.motorSent(1, 0);
+    rec.motorSent(1, 0, {Cause::Button, -1, {}});
     rec.analogRead(1, 12);
     now = 9;
     rec.mark(Marker::Crash, -1, QStringLiteral("Schranke: $end angestoßen"));
@@ -96,7 +94,7 @@ TEST(TraceCsv, SaysThatOlderRecordsWereDropped)
     Recorder rec([&now] { return now; }, TimeBase::Model, 3);
     for (int i = 0; i < 10; ++i) {
         now = uint64_t(i) * 10;
-        rec.motorSent(1, uint8_t(i % 2 + 1));
+        rec.motorSent(1, uint8_t(i % 2 + 1), {});
     }
     const QStringList rows = QString::fromUtf8(toCsv(rec)).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(rows[1], QStringLiteral("# 7 ältere Einträge verworfen, die letzten bis 60 ms"));

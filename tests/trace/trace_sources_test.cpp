@@ -55,6 +55,7 @@ struct SceneRun {
         });
         box.setModel(std::move(model));
         recorder.setClock([this] { return box.model()->time(); }, trace::TimeBase::Model);
+        recorder.setLineTexts([this](int line) { return source.line(line); });
         world.layer().setTrace(&recorder);
         box.setTrace(&recorder);
     }
@@ -224,7 +225,7 @@ TEST(TraceSources, ALostBoxIsAMarkerAndStopsItsMotors)
     layer.setTrace(&rec);
     const QString path = QString::fromStdString(emulator.devicePath());
     ASSERT_NE(layer.IfOpen(path), IF_ERROR);
-    layer.explainMotor(1, Cause::Line, 2, QStringLiteral("MOTOR 1 L"));
+    layer.explainMotor(1, Cause::Line, 2);
     layer.motor_setzen(1, 1);
     fake.clock.now = 40;
     emulator.injectFault(emulator::BoxEmulator::Fault::HangUp);

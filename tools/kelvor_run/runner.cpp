@@ -297,7 +297,7 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
     RunWorld world(InterfaceBlock{&drv}, {&clock, &escape, &pump, &sound}, source, protocol, host);
     host.world = &world;
     if (trace)
-        trace->attach(world, box);
+        trace->attach(world, box, source);
     if (log.on())
         world.layer().setObserver(&log);
     bool lost = false;

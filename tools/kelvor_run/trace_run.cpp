@@ -62,8 +62,9 @@ TraceRun::TraceRun(const Options& options, simulation::SimulatedBox& box, Clock&
         m_recorder.setDefaultInputCause(trace::Cause::Box);
 }
 
-void TraceRun::attach(RunWorld& world, simulation::SimulatedBox& box)
+void TraceRun::attach(RunWorld& world, simulation::SimulatedBox& box, ProgramSource& source)
 {
+    m_recorder.setLineTexts([&source](int line) { return source.line(line); });
     world.layer().setTrace(&m_recorder);
     box.setTrace(&m_recorder);
 }

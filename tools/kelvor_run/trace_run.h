@@ -10,6 +10,7 @@
 
 namespace kelvor {
 class Clock;
+class ProgramSource;
 class RunWorld;
 }  // namespace kelvor
 namespace kelvor::simulation {
@@ -30,8 +31,9 @@ class TraceRun {
 public:
     TraceRun(const Options& options, simulation::SimulatedBox& box, Clock& clock);
 
-    // The device layer, the run control, the interpreter and the box feed it from now on.
-    void attach(RunWorld& world, simulation::SimulatedBox& box);
+    // The device layer, the run control, the interpreter and the box feed it from now
+    // on; the texts of the lines come from [source].
+    void attach(RunWorld& world, simulation::SimulatedBox& box, ProgramSource& source);
     // Writes the trace to [path] all or nothing; "" when it is written, otherwise why not.
     QString save(const QString& path) const;
 
