@@ -75,6 +75,9 @@ public:
 
     void setClock(Clock clock, TimeBase base);
     TimeBase timeBase() const { return m_base; }
+    // Says that the clock's times are [base] from now on (a clock that changes what it
+    // follows, as the window's does when a scene comes or goes).
+    void setTimeBase(TimeBase base) { m_base = base; }
     // The cause of an input change that no source explained: Cause::Box for a real
     // box, Cause::Simulation (the default) for the simulated one.
     void setDefaultInputCause(Cause cause) { m_defaultInputCause = cause; }
