@@ -10,6 +10,8 @@
 #include "app/session_guard.h"
 #include "app/simulator/simulated_box_window.h"
 #include "app/simulator/window_placement.h"
+#include "app/trace/trace_display.h"
+#include "app/window/debug_controller.h"
 #include "app/window/file_commands.h"
 #include "app/window/fischer_main.h"
 #include "app/window/recovery_keeper.h"
@@ -122,6 +124,8 @@ int main(int argc, char* argv[])
         driver.ports().parseMapping(mapping);
 
     kelvor::TFischerMain window(driver);
+    // The simulated box tells the trace why its inputs change, and its scene's time.
+    window.debug().trace().attachBox(box);
     window.files().setFirstFolder(kelvor::examplesFolder());
     // The help window comes after the main window and stays hidden until a help
     // command shows it.

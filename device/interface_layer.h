@@ -5,9 +5,11 @@
 #include "device/io_tables.h"
 #include "device/platform.h"
 #include "driver/interface_driver.h"
+#include "trace/trace_sink.h"
 
 #include <QtCore/QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -66,6 +68,24 @@ public:
     InterfaceLayer(InterfaceBlock& block, MotorTable& motorZustand, Platform platform);
 
     void setObserver(LayerObserver* observer) { m_observer = observer; }
+    // [sink] hears of every change that the layer sends to or reads from the box
+    // (motor commands with their causes, the inputs, the analog values) and of every
+    // loss of the box; nullptr (the default): nobody records. The layer passes on
+    // changes only, so that a run pays one comparison per reading while recording
+    // and one test of this pointer while nobody does. The interpreter and the run
+    // control reach the sink through trace().
+    void setTrace(trace::TraceSink* sink);
+    trace::TraceSink* trace() const { return m_trace; }
+    // Why the next command sent to motor [motor] (1–4; 0: all four) is sent: [cause],
+    // with the program [line] for a line. The next command to that motor uses it up,
+    // whether it changes anything or not. Costs nothing while nobody records.
+    void explainMotor(int motor, trace::Cause cause, int line = -1)
+    {
+        if (!m_trace)
+            return;
+        for (int m = motor == 0 ? 1 : motor; m <= (motor == 0 ? 4 : motor) && m <= 4; ++m)
+            m_motorCauses[size_t(m)] = {cause, int16_t(line)};
+    }
     // [listener] is called once per loss of the open box, after the observer and the
     // listeners added before it. Whoever runs programs ends them here.
     void addLossListener(std::function<void()> listener) { m_lossListeners.push_back(std::move(listener)); }
@@ -144,11 +164,26 @@ public:
 private:
     // Notices a loss of the open box that the last driver call showed.
     void checkLoss();
+    // Tells the trace of [code] sent to [motor] with its cause, if it changes the
+    // motor.
+    void traceMotor(uint32_t motor, uint32_t code);
+    void traceInputs(int32_t word);
 
     InterfaceBlock& m_block;
     MotorTable& m_motorZustand;
     Platform m_platform;
     LayerObserver* m_observer = nullptr;
+    trace::TraceSink* m_trace = nullptr;
+    // What the trace was told last (0xFF, ~0u, INT32_MIN: nothing yet) and the motors'
+    // waiting causes.
+    struct MotorCause {
+        trace::Cause kind = trace::Cause::None;
+        int16_t line = -1;
+    };
+    std::array<MotorCause, 5> m_motorCauses{};
+    std::array<uint8_t, 5> m_tracedMotors{};
+    uint32_t m_tracedInputs = ~0u;
+    std::array<int32_t, 2> m_tracedAnalog{};
     bool m_waitsCancelled = false;
     WorldHold m_held = WorldHold::None;
     uint64_t m_openings = 0;

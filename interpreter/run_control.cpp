@@ -10,6 +10,32 @@ namespace {
 // A paused run blocks in the event pump for at most this long between two looks at
 // whether it may go on; events wake it at once.
 constexpr uint32_t kPauseIdleMs = 100;
+
+// What a trace says of a run at [depth] that starts ([reason] None) or ends for
+// [reason]: the depth of a nested run, and why a run was ended early.
+QString endText(EndReason reason, int depth)
+{
+    QString text;
+    switch (reason) {
+    case EndReason::None:
+        break;
+    case EndReason::Close:
+        text = QStringLiteral("Fenster geschlossen");
+        break;
+    case EndReason::Stop:
+        text = QStringLiteral("gestoppt");
+        break;
+    case EndReason::Lost:
+        text = QStringLiteral("Interface verloren");
+        break;
+    case EndReason::Limit:
+        text = QStringLiteral("Grenze erreicht");
+        break;
+    }
+    if (depth > 1)
+        text = QStringLiteral("Lauf %1").arg(depth) + (text.isEmpty() ? QString() : QStringLiteral(", ") + text);
+    return text;
+}
 }  // namespace
 
 RunControl::RunControl(Interpreter& interpreter, InterfaceLayer& layer, RunState& state, InterpreterHost& outer)
@@ -96,6 +122,7 @@ void RunControl::end(EndReason reason)
     if (reason == EndReason::None)
         return;
     if (reason != EndReason::Close) {
+        m_layer.explainMotor(0, trace::Cause::RunEnd);
         for (uint32_t n = 1; n <= 4; ++n) {
             m_state.MotorZustand[n] = 0;
             if (m_sendMotors)
@@ -149,6 +176,8 @@ void RunControl::runStarted(int depth)
         m_lastEnd = EndReason::None;
     m_position = {-1, depth};
     updateHold();  // a run started inside a pause lets the world go on
+    if (trace::TraceSink* sink = m_layer.trace())
+        sink->mark(trace::Marker::RunStart, -1, endText(EndReason::None, depth));
     if (m_observer)
         m_observer->runStarted(depth);
 }
@@ -179,6 +208,8 @@ void RunControl::runEnded(int depth)
         m_position = {-1, depth - 1};
     }
     updateHold();
+    if (trace::TraceSink* sink = m_layer.trace())
+        sink->mark(trace::Marker::RunEnd, -1, endText(reason, depth));
     if (m_observer) {
         m_observer->runEnded(depth, reason);
         if (!m_pauses.empty() && m_pauses.back().depth == depth - 1)
@@ -223,6 +254,8 @@ void RunControl::pauseAt(RunPosition at)
     m_pauses.push_back(at);
     updateHold();
     const size_t level = m_pauses.size();
+    if (trace::TraceSink* sink = m_layer.trace())
+        sink->mark(trace::Marker::Pause, at.line);
     if (m_observer)
         m_observer->holding(at, Hold::Pause);
     const auto stillPaused = [&] {
@@ -237,6 +270,8 @@ void RunControl::pauseAt(RunPosition at)
         m_pauses.resize(level - 1);
     updateHold();
     m_position = at;
+    if (trace::TraceSink* sink = m_layer.trace())
+        sink->mark(trace::Marker::Resume, at.line);
     if (m_observer)
         m_observer->resumed(at);
 }

@@ -17,10 +17,18 @@ SimulatedBox::SimulatedBox(Clock clock)
 
 SimulatedBox::~SimulatedBox() = default;
 
+void SimulatedBox::setTrace(trace::TraceSink* sink)
+{
+    m_trace = sink;
+    if (m_model)
+        m_model->setTrace(sink);
+}
+
 void SimulatedBox::setModel(std::unique_ptr<SceneModel> model)
 {
     m_model = std::move(model);
     if (m_model) {
+        m_model->setTrace(m_trace);
         m_model->reset(now());
         for (const ModelAnalog& a : m_model->description().analog) {
             if (a.kind == ModelAnalog::Kind::User)
@@ -105,6 +113,8 @@ void SimulatedBox::setInput(int input, bool closed)
     if (input < 1 || input > 16)
         return;
     const uint32_t mask = 1u << (input - 1);
+    if (m_trace && input <= 8 && ((m_inputs & mask) != 0) != closed)
+        m_trace->inputCause(input, {trace::Cause::Click, -1, QString()});
     setInputs(closed ? (m_inputs | mask) : (m_inputs & ~mask));
 }
 

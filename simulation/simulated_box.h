@@ -3,6 +3,7 @@
 #pragma once
 
 #include "driver/box.h"
+#include "trace/trace_sink.h"
 
 #include <array>
 #include <cstdint>
@@ -60,6 +61,10 @@ public:
     // the motor commands (not when the watchdog runs out: poll motorOutput()).
     void setChangeListener(std::function<void()> listener) { m_listener = std::move(listener); }
 
+    // [sink] hears why the inputs change (a click through setInput(), the scene's
+    // sensors and faults) and of the scene's crashes and jams; nullptr: nobody.
+    void setTrace(trace::TraceSink* sink);
+
     // A scene whose sensors drive the inputs and whose parts follow the motor outputs
     // (nullptr: none, the box as it is without). The box moves it on at every call the
     // driver makes and whenever the inputs are set, on the box's clock; the scene
@@ -113,6 +118,7 @@ private:
     bool m_fed = false;
     std::function<void()> m_listener;
     std::unique_ptr<SceneModel> m_model;
+    trace::TraceSink* m_trace = nullptr;
 };
 
 }  // namespace kelvor::simulation
