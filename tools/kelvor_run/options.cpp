@@ -260,7 +260,9 @@ Rückgabewert: 0, wenn der Ablauf normal endet; 1 bei einem Fehler der Zahlumwan
 wenn die Datei oder das Modell nicht gelesen werden kann (ihre Meldung auf der
 Standardfehlerausgabe) oder die Argumente falsch sind; 3, wenn eine Grenze der
 Befehlszeile den Ablauf beendet hat (--max-lines, --max-ms); 4, wenn das geöffnete
-Interface während des Ablaufs verloren ging (die Standardfehlerausgabe sagt warum).
+Interface während des Ablaufs verloren ging (die Standardfehlerausgabe sagt warum);
+5, wenn im Modell von --model etwas angestoßen ist, ein Unfall geschah oder ein Motor
+blockiert war (vor 3: auch wenn danach eine Grenze den Ablauf beendet hat).
 
 Wie auch immer kelvor-run endet, auch durch SIGINT, SIGTERM, SIGHUP oder einen Leser
 der Standardausgabe, der nicht mehr liest: ein geöffnetes serielles Interface bekommt
