@@ -95,12 +95,18 @@ Verdict checkProgram(const Task& task, const QStringList& lines, const CheckOpti
     Verdict verdict;
     // Where each run's checks stand in the verdict.
     std::vector<size_t> firstOf(task.faults.size() + 1);
+    const auto add = [&verdict](const Check& check, const QString& fault) {
+        CheckVerdict c;
+        c.check = check;
+        c.fault = fault;
+        verdict.checks.push_back(std::move(c));
+    };
     for (const Check& c : task.checks)
-        verdict.checks.push_back({c, {}, CheckVerdict::State::Passed, {}});
+        add(c, {});
     for (size_t f = 0; f < task.faults.size(); ++f) {
         firstOf[f + 1] = verdict.checks.size();
         for (const Check& c : task.faults[f].checks)
-            verdict.checks.push_back({c, task.faults[f].fault.text(), CheckVerdict::State::Passed, {}});
+            add(c, task.faults[f].fault.text());
     }
     for (PlannedRun& run : planRuns(task)) {
         run.setup.wallLimit = options.wallLimit;
@@ -118,20 +124,25 @@ Verdict checkProgram(const Task& task, const QStringList& lines, const CheckOpti
         finding.lastEvents = outcome.lastEvents;
         for (size_t i = 0; i < count; ++i) {
             CheckVerdict& c = verdict.checks[first + i];
-            if (c.state == CheckVerdict::State::Failed)
-                continue;
+            CheckVerdict::InRun inRun{run.variant, CheckVerdict::State::Passed, {}};
             if (outcome.breach && outcome.breach->check == int(i)) {
-                c.state = CheckVerdict::State::Failed;
-                c.finding = finding;
-                c.finding->reason = outcome.breach->reason;
-            } else if ((outcome.breach || outcome.end == RunEnd::WallClock) && c.state == CheckVerdict::State::Passed) {
+                inRun.state = CheckVerdict::State::Failed;
+                inRun.reason = outcome.breach->reason;
+            } else if (outcome.breach || outcome.end == RunEnd::WallClock) {
                 // The run ended before this check was decided in it.
-                c.state = CheckVerdict::State::Undecided;
-                c.finding = finding;
-                c.finding->reason = outcome.breach ? QStringLiteral("Nicht zu Ende geprüft: der Lauf endete vorher an "
-                                                                    "einer anderen Prüfung.")
-                                                   : outcome.note;
+                inRun.state = CheckVerdict::State::Undecided;
+                inRun.reason = outcome.breach ? QStringLiteral("Nicht zu Ende geprüft: der Lauf endete vorher an "
+                                                               "einer anderen Prüfung.")
+                                              : outcome.note;
             }
+            c.runs.push_back(inRun);
+            // A failure outweighs an undecided run, which outweighs a pass.
+            if (inRun.state == CheckVerdict::State::Passed || c.state == CheckVerdict::State::Failed
+                || (c.state == CheckVerdict::State::Undecided && inRun.state == CheckVerdict::State::Undecided))
+                continue;
+            c.state = inRun.state;
+            c.finding = finding;
+            c.finding->reason = inRun.reason;
         }
     }
     for (const CheckVerdict& c : verdict.checks) {

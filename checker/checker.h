@@ -43,10 +43,17 @@ struct Finding {
 
 struct CheckVerdict {
     enum class State { Passed, Failed, Undecided };
+    // The check in one run.
+    struct InRun {
+        int variant = 1;
+        State state = State::Passed;
+        QString reason;
+    };
     Check check;
     QString fault;  // the fault run the check belongs to; empty: every variant
     State state = State::Passed;
-    std::optional<Finding> finding;  // Failed, and Undecided: where its run ended
+    std::optional<Finding> finding;  // Failed, and Undecided: the first run that says so
+    std::vector<InRun> runs;         // every run the check was looked at in
 };
 
 struct Verdict {

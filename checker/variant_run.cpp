@@ -24,6 +24,8 @@ constexpr uint32_t kReadMs = 1;
 constexpr uint32_t kStepMs = 10;
 // How many of the last events a finding shows.
 constexpr size_t kEventsKept = 6;
+// Waits at least this long are among those events.
+constexpr uint32_t kNewsWaitMs = 100;
 // Lines run without any model time passing before the run is given up: a loop that
 // neither waits nor reads an input.
 constexpr uint64_t kFrozenLines = 2'000'000;
@@ -181,7 +183,12 @@ public:
         static const char* const words[] = {"AUS", "LINKS", "RECHTS"};
         remember(modelMs(), QStringLiteral("MOTOR %1 %2").arg(motor).arg(QLatin1String(words[code % 3])));
     }
-    void waitStarted(uint32_t ms) override { remember(modelMs(), QStringLiteral("DELAY %1").arg(ms)); }
+    // Short waits are a program's polling rhythm, not news.
+    void waitStarted(uint32_t ms) override
+    {
+        if (ms >= kNewsWaitMs)
+            remember(modelMs(), QStringLiteral("DELAY %1").arg(ms));
+    }
 
 private:
     uint64_t modelMs() const { return m_model->time(); }
