@@ -148,7 +148,7 @@ private:
         const bool builtIn = simulation::builtInModelNames().contains(name, Qt::CaseInsensitive);
         const QString where = builtIn || QFileInfo(name).isAbsolute()
                                   ? name
-                                  : QFileInfo(m_file).dir().filePath(name);
+                                  : QDir::cleanPath(QFileInfo(m_file).dir().filePath(name));
         std::optional<simulation::ModelDescription> model = simulation::loadModel(where, &problem);
         if (!model)
             fail("scene", problem);
