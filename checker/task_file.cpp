@@ -24,6 +24,8 @@ struct Failure {};
 
 // The largest model time a task may name: ten minutes.
 constexpr double kLongestMs = 600000;
+// The presses of a task; a run keeps one bit for each.
+constexpr size_t kMostStimuli = 64;
 
 // Reads the fields of a task; fail() leaves with file, line and field.
 class Reader {
@@ -57,6 +59,8 @@ public:
         forEach(root, "faults", [&](const QJsonObject& o) { task.faults.push_back(faultRun(o, task)); });
         if (task.checks.empty())
             fail("checks", QStringLiteral("eine Aufgabe braucht mindestens eine Prüfung"));
+        if (task.stimuli.size() > kMostStimuli)
+            fail("stimuli", QStringLiteral("höchstens %1 Tastendrücke").arg(kMostStimuli));
         return task;
     }
 

@@ -87,6 +87,8 @@ public:
         for (const Stimulus& s : setup.stimuli) {
             if (s.when != Stimulus::When::AfterRead)
                 press(*model, s.input, s.fromMs, s.holdMs);
+            else
+                ++m_readsAwaited;
         }
         model->setEventListener([this](uint64_t ms, const QString& text) {
             m_monitor.event(ms, text);
@@ -219,17 +221,25 @@ private:
     // presses that are timed from it.
     void noticeRead()
     {
-        if (m_line < 0 || m_line > 255 || m_setup.stimuli.empty())
+        if (m_line < 0 || m_line > 255 || m_readsAwaited == 0)
             return;
-        QString arg;
-        const detail::Decoded code = detail::decodeLine(m_source.line(m_line), &arg);
-        using detail::Op;
-        if (code.op != Op::WennE && code.op != Op::WennNicht && code.op != Op::BisE && code.op != Op::BisNicht)
+        // The input line [m_line] reads, decoded once: the text does not change during a run.
+        int8_t& input = m_readsInput[size_t(m_line)];
+        if (input < 0) {
+            QString arg;
+            const detail::Decoded code = detail::decodeLine(m_source.line(m_line), &arg);
+            using detail::Op;
+            const bool reads =
+                code.op == Op::WennE || code.op == Op::WennNicht || code.op == Op::BisE || code.op == Op::BisNicht;
+            input = reads ? int8_t(code.a) : int8_t(0);
+        }
+        if (input == 0)
             return;
         for (size_t i = 0; i < m_setup.stimuli.size(); ++i) {
             const Stimulus& s = m_setup.stimuli[i];
-            if (s.when == Stimulus::When::AfterRead && s.input == code.a && !(m_readSeen >> i & 1u)) {
+            if (s.when == Stimulus::When::AfterRead && s.input == input && !(m_readSeen >> i & 1u)) {
                 m_readSeen |= 1ull << i;
+                --m_readsAwaited;
                 const uint64_t at = modelMs() + s.afterReadMs;
                 press(*m_model, s.input, at, s.holdMs);
                 m_pressStarts.push_back(at);
@@ -237,26 +247,34 @@ private:
         }
     }
 
+    // Looks at the scene, then lets [ms] of virtual time pass. Every reading of the box
+    // moves the scene on already; it is moved here only when nothing has read the box
+    // for a step, so that a program that never reads still sees its scene move.
     void advance(uint32_t ms)
     {
         if (m_stopped)
             return;
-        m_now += ms;
         m_linesAtAdvance = m_lines;
-        m_box.stepModel();
+        if (m_now - modelMs() >= kStepMs)
+            m_box.stepModel();
         const uint64_t t = modelMs();
-        const SceneView v = view();
-        m_monitor.observe(t, v);
-        if (m_monitor.breach()) {
-            stop(RunEnd::Breach, {});
-            return;
+        if (t != m_lastSeen || m_eventSeen || !m_seenOnce) {
+            m_seenOnce = true;
+            m_lastSeen = t;
+            const SceneView v = view();
+            m_monitor.observe(t, v);
+            if (m_monitor.breach()) {
+                stop(RunEnd::Breach, {});
+                return;
+            }
+            trackProgress(t, v);
+            if (!m_stopped && t >= m_setup.maxMs)
+                stop(RunEnd::TimeLimit, QStringLiteral("Die Zeitgrenze von %1 Modellzeit ist erreicht.")
+                                            .arg(RuleMonitor::secondsText(m_setup.maxMs)));
         }
-        trackProgress(t, v);
-        if (!m_stopped && t >= m_setup.maxMs)
-            stop(RunEnd::TimeLimit, QStringLiteral("Die Zeitgrenze von %1 Modellzeit ist erreicht.")
-                                        .arg(RuleMonitor::secondsText(m_setup.maxMs)));
         if (!m_stopped && (++m_advances & 255) == 0)
             checkWallClock();
+        m_now += ms;
     }
 
     // Whether a press or an arrival is still to come after [t].
@@ -383,6 +401,8 @@ private:
     uint64_t m_lines = 0;
     uint64_t m_linesAtAdvance = 0;
     uint64_t m_advances = 0;
+    uint64_t m_lastSeen = 0;  // the model time last looked at
+    bool m_seenOnce = false;
     std::array<uint32_t, 256> m_counts{};
     std::vector<int> m_touched;
     bool m_repeated = false;
@@ -390,6 +410,12 @@ private:
     SceneView m_lastView;
     bool m_eventSeen = false;
     uint64_t m_readSeen = 0;  // bit i: stimulus i has seen its reading
+    int m_readsAwaited = 0;   // stimuli still waiting for their reading
+    std::array<int8_t, 256> m_readsInput = [] {
+        std::array<int8_t, 256> unknown;
+        unknown.fill(-1);
+        return unknown;
+    }();
     std::vector<uint64_t> m_pressStarts;
     std::deque<QString> m_events;
 };

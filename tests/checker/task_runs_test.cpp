@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         Wrong{"aufzug_ruf", "falsch_beispiel.ffl", 6, "„M1=aus“ galt nicht innerhalb von 10 s nach „jam“"},
         Wrong{"aufzug_ruf", "falsch_faehrt_durch.ffl", 2, "galt „Kabine>=190“"},
         Wrong{"aufzug_ruf", "falsch_zu_frueh.ffl", 0, "„E3“ galt nicht innerhalb von 10 s nach „E7“"},
-        Wrong{"ampel_fussgaenger", "falsch_gelb_kurz.ffl", 1, "„Gelb=an“ galt nur 0,502 s lang"},
+        Wrong{"ampel_fussgaenger", "falsch_gelb_kurz.ffl", 1, "„Gelb=an“ galt nur 0,501 s lang"},
         Wrong{"ampel_fussgaenger", "falsch_rot_und_gruen.ffl", 0, "„Gelb=an und Rot=aus und Grün=aus“ galt nicht"},
         Wrong{"schranke_zug", "falsch_feste_zeit.ffl", 0, "crash Schranke: Zug fährt durch die offene Schranke"},
         Wrong{"schranke_zug", "falsch_bleibt_zu.ffl", 3, "galt „E1“ nicht"},

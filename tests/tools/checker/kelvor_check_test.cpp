@@ -61,7 +61,7 @@ TEST(KelvorCheck, ExitStatusSaysWhetherAllPassed)
     const Result fail = check({task("ampel_fussgaenger"), program("ampel_fussgaenger", "falsch_gelb_kurz.ffl")});
     EXPECT_EQ(fail.status, 1);
     EXPECT_TRUE(fail.out.contains(QStringLiteral("✗ Gelb leuchtet jedes Mal mindestens 1 s."))) << fail.out.toStdString();
-    EXPECT_TRUE(fail.out.contains(QStringLiteral("Variante 1, bei 1,004 s, Zeile 11 (DELAY 3000)"))) << fail.out.toStdString();
+    EXPECT_TRUE(fail.out.contains(QStringLiteral("Variante 1, bei 1,003 s, Zeile 11 (DELAY 3000)"))) << fail.out.toStdString();
 }
 
 TEST(KelvorCheck, UsageAndFileProblemsEndWithTwo)
