@@ -71,14 +71,20 @@ void RuleMonitor::observe(uint64_t ms, const SceneView& view)
             break;
         }
         case Rule::Kind::Holds: {
+            // A state that holds from the start has not begun: only beginnings during
+            // the run are timed.
             const bool state = rule.state.holds(view);
-            if (state && (!w.stateBefore || !m_seen))
+            if (state && !w.stateBefore && m_seen) {
                 w.holdStart = ms;
-            if (!state && w.stateBefore && m_seen && ms - w.holdStart < rule.ms)
+                w.timing = true;
+            }
+            if (!state && w.timing && ms - w.holdStart < rule.ms)
                 breakRule(index, ms,
                           QStringLiteral("„%1“ galt nur %2 lang (ab %3), verlangt sind mindestens %4.")
                               .arg(rule.state.text, secondsText(ms - w.holdStart), secondsText(w.holdStart),
                                    secondsText(rule.ms)));
+            if (!state)
+                w.timing = false;
             w.stateBefore = state;
             break;
         }

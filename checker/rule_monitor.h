@@ -50,7 +50,8 @@ private:
         bool afterBefore = false;
         std::optional<uint64_t> deadline;  // Within: the state is due by then
         uint64_t triggeredAt = 0;
-        uint64_t holdStart = 0;            // Holds: since when the state holds
+        uint64_t holdStart = 0;            // Holds: since when the state holds …
+        bool timing = false;               // … having begun during the run
         int count = 0;
     };
 

@@ -29,6 +29,9 @@ constexpr uint32_t kNewsWaitMs = 100;
 // Lines run without any model time passing before the run is given up: a loop that
 // neither waits nor reads an input.
 constexpr uint64_t kFrozenLines = 2'000'000;
+// After the program's end the scene runs on until it has stood still this long (the
+// box's watchdog stops the motors after 300 ms).
+constexpr uint64_t kSettleMs = 1000;
 
 class ListSource final : public ProgramSource {
 public:
@@ -298,12 +301,33 @@ private:
         return false;
     }
 
-    void trackProgress(uint64_t t, const SceneView& v)
+    // Where everything in the scene stands, in one number: it stays the same while
+    // nothing moves. (SceneModel::moving() counts objects resting on a belt as moving.)
+    double placeSum() const
     {
-        const bool changed = v.inputs != m_lastView.inputs || v.motors != m_lastView.motors || m_model->moving()
+        double sum = double(m_model->objects().size());
+        for (const auto& a : m_model->actuators())
+            sum += a.position;
+        for (const auto& o : m_model->objects())
+            sum += o.x;
+        return sum;
+    }
+
+    // Whether the scene or what the program drives changed since the last look.
+    bool sceneChanged(const SceneView& v)
+    {
+        const double places = placeSum();
+        const bool changed = v.inputs != m_lastView.inputs || v.motors != m_lastView.motors || places != m_lastPlaces
                              || m_eventSeen;
         m_lastView = v;
+        m_lastPlaces = places;
         m_eventSeen = false;
+        return changed;
+    }
+
+    void trackProgress(uint64_t t, const SceneView& v)
+    {
+        const bool changed = sceneChanged(v);
         if (changed || somethingToCome(t)) {
             m_lastChange = t;
             for (int line : m_touched)
@@ -374,11 +398,15 @@ private:
         m_box.stepModel();
         m_monitor.endProgram(modelMs(), view());
         const int line = m_line;
+        uint64_t lastChange = modelMs();
         while (!m_monitor.breach() && modelMs() < m_setup.maxMs
-               && (somethingToCome(modelMs()) || m_model->moving() || m_monitor.waiting())) {
+               && (somethingToCome(modelMs()) || modelMs() - lastChange < kSettleMs || m_monitor.waiting())) {
             m_now += kStepMs;
             m_box.stepModel();
-            m_monitor.observe(modelMs(), view());
+            const SceneView v = view();
+            if (sceneChanged(v))
+                lastChange = modelMs();
+            m_monitor.observe(modelMs(), v);
         }
         m_monitor.finish(modelMs(), view());
         m_line = line;
@@ -408,6 +436,7 @@ private:
     bool m_repeated = false;
     uint64_t m_lastChange = 0;
     SceneView m_lastView;
+    double m_lastPlaces = 0;
     bool m_eventSeen = false;
     uint64_t m_readSeen = 0;  // bit i: stimulus i has seen its reading
     int m_readsAwaited = 0;   // stimuli still waiting for their reading

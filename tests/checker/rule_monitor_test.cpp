@@ -97,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"HoldsTooShort", kHolds, {{0, 0}, {100, E3}, {1099, 0}}, 2000, 1099},
         Case{"HoldsBrokenByTheMotor", kHolds, {{0, 0}, {100, E3}, {600, E3, 1}}, 2000, 600},
         Case{"HoldsUntilTheEnd", kHolds, {{0, 0}, {1500, E3}}, 2000, -1},
+        Case{"HoldsFromTheStartHasNotBegun", kHolds, {{0, E3}, {10, 0}, {20, E3}, {900, 0}}, 2000, 900},
         Case{"AtEndHolds", kAtEnd, {{0, 0}, {900, E1}}, 1000, -1},
         Case{"AtEndBroken", kAtEnd, {{0, E1}, {900, 0}}, 1000, 1000},
         Case{"CountWithin", kCount, {{0, 0, 0, "part sorted"}, {10, 0, 0, "part passed"}, {20, 0, 0, "part sorted"}}, 99, -1},

@@ -44,7 +44,7 @@ TEST(ShippedTasks, EveryReferenceSolutionPassesEveryRun)
 {
     const QDir dir(QStringLiteral(KELVOR_TASK_PROGRAMS));
     const QStringList tasks = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    ASSERT_GE(tasks.size(), 5);
+    ASSERT_GE(tasks.size(), 12);
     for (const QString& name : tasks) {
         const Task task = shippedTask(name);
         const Verdict v = checkProgram(task, programOf(name, QStringLiteral("loesung.ffl")));
@@ -88,7 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
         Wrong{"schranke_zug", "falsch_feste_zeit.ffl", 0, "crash Schranke: Zug fährt durch die offene Schranke"},
         Wrong{"schranke_zug", "falsch_bleibt_zu.ffl", 3, "galt „E1“ nicht"},
         Wrong{"sortieranlage_prellt", "falsch_sofort.ffl", 3, "galt „M2=rechts und M1=an“"},
-        Wrong{"garagentor_auto", "falsch_ohne_warnlicht.ffl", 2, "galt „M1=an und Warnlicht=aus“"}),
+        Wrong{"garagentor_auto", "falsch_ohne_warnlicht.ffl", 2, "galt „M1=an und Warnlicht=aus“"},
+        Wrong{"ampel_lampenfolge", "falsch_gruen_bleibt.ffl", 6, "liefen noch: M3 links."},
+        Wrong{"ampel_blinken", "falsch_sechsmal.ffl", 0, "„lamp Gelb on“ kam bei 5,026 s zum 6. Mal"},
+        Wrong{"aufzug_etage2", "falsch_etage3.ffl", 1, "galt „Kabine>=110“"},
+        Wrong{"aufzug_wartet", "falsch_faehrt_sofort.ffl", 0, "Bei 0 s galt „M1=an und E1 und nicht E7“"},
+        Wrong{"sortieranlage_zaehlen", "falsch_zu_frueh_aus.ffl", 0, "„part passed“ kam bis zum Ende"},
+        Wrong{"garagentor_blockiert", "falsch_beispiel.ffl", 3,
+              "„M1=aus und Warnlicht=aus“ galt nicht innerhalb von 8 s nach „jam“"},
+        Wrong{"garagentor_frueh", "falsch_wartet_auf_auto.ffl", 0, "crash Garagentor: Auto fährt gegen das Tor"}),
     [](const testing::TestParamInfo<Wrong>& row) {
         return std::string(row.param.task) + "_" + QString::fromLatin1(row.param.program).section(u'.', 0, 0).toStdString();
     });
