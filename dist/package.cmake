@@ -29,7 +29,8 @@ read the switches of a fischertechnik interface box, run them and follow their
 run protocol. A built-in simulated interface needs no hardware.
 
 The package holds the window program kelvor, the command-line runner
-kelvor-run, the box emulator kelvor-box-emulator and example programs.")
+kelvor-run, the checker kelvor-check with tasks that check themselves, the box
+emulator kelvor-box-emulator and example programs.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_CURRENT_LIST_DIR}/debian/postinst ${CMAKE_CURRENT_LIST_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

@@ -31,7 +31,7 @@ need_file() {
 
 # The programs: they start without a display or an interface, name the licence, have
 # a manual page, and need no RUNPATH (none with an empty or relative entry).
-for program in kelvor kelvor-run kelvor-box-emulator; do
+for program in kelvor kelvor-run kelvor-check kelvor-box-emulator; do
     if [ -x "$prefix/bin/$program" ]; then
         out="$(QT_QPA_PLATFORM=offscreen timeout 20 "$prefix/bin/$program" --help 2>&1)" \
             || fail "bin/$program --help failed: $out"
@@ -127,6 +127,15 @@ if [ -x "$prefix/bin/kelvor-run" ] && [ -f "$prefix/share/kelvor/examples/schlei
     out="$(timeout 20 "$prefix/bin/kelvor-run" --virtual-time "$prefix/share/kelvor/examples/schleife_zaehler.ffl" 2>&1)" \
         || fail "the installed kelvor-run failed on an example: $out"
     grep -q '^# Interpret Stopp' <<<"$out" || fail "the installed kelvor-run did not finish the example: $out"
+fi
+
+# The tasks, and that the installed checker passes a reference solution.
+if [ -x "$prefix/bin/kelvor-check" ] && [ -f "$prefix/share/kelvor/tasks/ampel_fussgaenger.json" ]; then
+    out="$(timeout 20 "$prefix/bin/kelvor-check" "$prefix/share/kelvor/tasks/ampel_fussgaenger.json" \
+        "$prefix/share/kelvor/tasks/loesungen/ampel_fussgaenger.ffl" 2>&1)" \
+        || fail "the installed kelvor-check failed a reference solution: $out"
+else
+    fail "missing kelvor-check, share/kelvor/tasks or its solutions"
 fi
 
 if [ "$failures" -ne 0 ]; then

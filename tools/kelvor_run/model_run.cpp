@@ -31,6 +31,11 @@ bool installModel(const ModelOptions& options, simulation::SimulatedBox& box,
     return true;
 }
 
+bool isSceneFailure(const QString& text)
+{
+    return text.startsWith(QStringLiteral("crash ")) || text.startsWith(QStringLiteral("jam "));
+}
+
 QString modelEventHelp()
 {
     return QStringLiteral(R"(Mit --model kommen die Ereignisse des Modells zwischen die anderen, jedes mit
@@ -41,6 +46,8 @@ seiner Modellzeit MS in Millisekunden seit dem Start:
   model jam NAME Mn @MS        (angetrieben, aber blockiert)
   model arrival NAME @MS       (ein Teil, ein Zug, ein Auto kommt)
   model EREIGNIS @MS           (wie das Modell es nennt: part sorted, ...)
+Mit --model enden auch alle anderen Ereigniszeilen mit ihrer Modellzeit, etwa
+"motor 1 2 @1500" oder "wait 1000 @2000".
 )");
 }
 

@@ -40,6 +40,10 @@ struct ModelOptions {
 bool installModel(const ModelOptions& options, simulation::SimulatedBox& box,
                   const std::function<void(uint64_t ms, const QString& text)>& event, QString* error);
 
+// Whether the scene's event [text] tells of a crash or a jam: a run in which one
+// happened failed, whatever the program did afterwards.
+bool isSceneFailure(const QString& text);
+
 // The help text's lines about the scene's event lines: the texts of "model TEXT @MS".
 QString modelEventHelp();
 

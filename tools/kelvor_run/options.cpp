@@ -277,7 +277,9 @@ wenn die Datei oder das Modell nicht gelesen werden kann (ihre Meldung auf der
 Standardfehlerausgabe) oder die Argumente falsch sind; 3, wenn eine Grenze der
 Befehlszeile den Ablauf beendet hat (--max-lines, --max-ms); 4, wenn das geöffnete
 Interface während des Ablaufs verloren ging (die Standardfehlerausgabe sagt warum);
-5, wenn der Ablauf gut ging, aber der Verlauf (--trace) nicht gespeichert werden
+5, wenn im Modell von --model etwas angestoßen ist, ein Unfall geschah oder ein Motor
+blockiert war (vor 3: auch wenn danach eine Grenze den Ablauf beendet hat);
+6, wenn der Ablauf gut ging, aber der Verlauf (--trace) nicht gespeichert werden
 konnte (die Standardfehlerausgabe sagt warum).
 
 Wie auch immer kelvor-run endet, auch durch SIGINT, SIGTERM, SIGHUP oder einen Leser

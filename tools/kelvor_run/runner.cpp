@@ -79,12 +79,19 @@ public:
     {
     }
     bool on() const { return m_enabled; }
+    // With a scene every line ends with the model time that [modelTime] tells, as the
+    // scene's own lines do, so that the lines can be laid on one time line.
+    void stampWith(std::function<uint64_t()> modelTime) { m_modelTime = std::move(modelTime); }
     // Writes the line of [kind] with [values] (texts or numbers) in its fields.
     template <typename... Values>
     void write(EventKind kind, const Values&... values)
     {
-        if (m_enabled)
-            writeLine(m_err, eventText(kind, {fieldText(values)...}));
+        if (!m_enabled)
+            return;
+        QString line = eventText(kind, {fieldText(values)...});
+        if (m_modelTime && kind != EventKind::Model)
+            line += QStringLiteral(" @") + QString::number(m_modelTime());
+        writeLine(m_err, line);
     }
     void interfaceOpened(const QString& port, bool ok) override
     {
@@ -100,6 +107,7 @@ public:
 private:
     std::FILE* m_err;
     bool m_enabled;
+    std::function<uint64_t()> m_modelTime;
 };
 
 class EventSound final : public SoundOutput {
@@ -272,13 +280,26 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
     EventSound sound(log);
 
     // The box and its scene run on the run's clock: virtual time under --virtual-time.
-    simulation::SimulatedBox box(options.virtualTime ? simulation::SimulatedBox::Clock([&clock] { return uint64_t(clock.tickCount()); })
-                                                 : simulation::SimulatedBox::Clock());
+    const simulation::SimulatedBox::Clock boxClock =
+        options.virtualTime ? simulation::SimulatedBox::Clock([&clock] { return uint64_t(clock.tickCount()); })
+                            : simulation::SimulatedBox::Clock(driver::steadyMilliseconds);
+    simulation::SimulatedBox box(boxClock);
     QString modelError;
-    const auto modelEvent = [&log](uint64_t ms, const QString& text) { log.write(EventKind::Model, text, ms); };
+    // A crash or a jam during the run decides the exit status.
+    bool sceneBroke = false;
+    const auto modelEvent = [&log, &sceneBroke](uint64_t ms, const QString& text) {
+        if (isSceneFailure(text))
+            sceneBroke = true;
+        log.write(EventKind::Model, text, ms);
+    };
     if (!installModel(options.model, box, modelEvent, &modelError)) {
         writeLine(err, QStringLiteral("kelvor-run: ") + modelError);
         return kExitUsageOrFile;
+    }
+    if (box.model()) {
+        // The scene starts now (SimulatedBox::setModel).
+        const uint64_t sceneStart = boxClock();
+        log.stampWith([boxClock, sceneStart] { return boxClock() - sceneStart; });
     }
     driver::Driver drv(box);
     if (options.events)
@@ -325,6 +346,8 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
     }
     if (status == kExitOk && lost)
         status = kExitLost;
+    if (status == kExitOk && sceneBroke)
+        status = kExitScene;
     if (status == kExitOk && control.lastEnd() == EndReason::Limit)
         status = kExitLimit;
     if (trace) {

@@ -29,7 +29,7 @@ struct ExampleRun {
     const char* inputs;  // --inputs: the words of successive input readings (each wait polls twice)
     bool endless;        // never ends by itself: only the first lines are compared
     const char* scene;   // further arguments, blank-separated: --model and its options
-    int exitStatus;      // 3 where --max-ms ends the run
+    int exitStatus;      // 3 where --max-ms ends the run, 5 where the scene crashed or jammed
 };
 
 inline constexpr std::array kExampleRuns = {
@@ -53,18 +53,18 @@ inline constexpr std::array kExampleRuns = {
     ExampleRun{"ampel_taster_klemmt", "ampel.ffl", "", false,
                "--model Ampel --press E1@1000 --fault E1=offen --max-ms 10000", 3},
     ExampleRun{"schranke", "schranke.ffl", "", false, "--model Schranke", 0},
-    ExampleRun{"schranke_motor_langsam", "schranke.ffl", "", false, "--model Schranke --fault M1=langsam --max-ms 15000", 3},
+    ExampleRun{"schranke_motor_langsam", "schranke.ffl", "", false, "--model Schranke --fault M1=langsam --max-ms 15000", 5},
     ExampleRun{"aufzug", "aufzug.ffl", "", false, "--model Aufzug --press E7@500", 0},
     ExampleRun{"aufzug_etage3_klemmt", "aufzug.ffl", "", false,
-               "--model Aufzug --press E7@500 --fault E3=offen --max-ms 15000", 3},
+               "--model Aufzug --press E7@500 --fault E3=offen --max-ms 15000", 5},
     ExampleRun{"aufzug_motor_blockiert", "aufzug.ffl", "", false,
-               "--model Aufzug --press E7@500 --fault M1=blockiert --max-ms 15000", 3},
+               "--model Aufzug --press E7@500 --fault M1=blockiert --max-ms 15000", 5},
     ExampleRun{"sortieranlage", "sortieranlage.ffl", "", false, "--model Sortieranlage", 0},
     ExampleRun{"sortieranlage_lichtschranke_blind", "sortieranlage.ffl", "", false,
                "--model Sortieranlage --fault E1=blind --max-ms 30000", 3},
     ExampleRun{"garagentor", "garagentor.ffl", "", false, "--model Garagentor --press E3@1000", 0},
     ExampleRun{"garagentor_motor_blockiert", "garagentor.ffl", "", false,
-               "--model Garagentor --press E3@1000 --fault M1=blockiert --max-ms 15000", 3},
+               "--model Garagentor --press E3@1000 --fault M1=blockiert --max-ms 15000", 5},
 };
 
 // The longest line that the editor shows unwrapped in every font we met; longer lines
