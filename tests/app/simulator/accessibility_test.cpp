@@ -13,8 +13,10 @@
 #include "app/window/run_window.h"
 
 #include <QtGui/QAccessible>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolButton>
 
@@ -105,6 +107,18 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowHasANameAndARole)
         }
     }
     EXPECT_GT(controls, 50);
+
+    // Every control of the windows Kelvor added takes the focus by Tab.
+    for (QWidget* top : {windows[1], windows[2], windows[4]}) {
+        for (QWidget* w : top->findChildren<QWidget*>()) {
+            // Scroll bars belong to the views around them, which take the keys.
+            const bool slider = qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w);
+            if (qobject_cast<QAbstractButton*>(w) || slider || qobject_cast<QComboBox*>(w)
+                || w->inherits("kelvor::InputSwitch")) {
+                EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << w->objectName().toStdString() << " " << w->metaObject()->className() << " in " << top->objectName().toStdString();
+            }
+        }
+    }
 
     const std::vector<Node> main = walk(window.get());
     if (const Node* editor = named(main, "Programm")) {
