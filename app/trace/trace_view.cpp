@@ -292,8 +292,10 @@ void TraceView::paintEvent(QPaintEvent*)
         if (trace::isMotor(r.signal) && r.cause == trace::Cause::Line && r.line >= 0) {
             const QString text = QStringLiteral("Z. %1").arg(r.line);
             const double w = smallMetrics.horizontalAdvance(text);
-            if (x + 2 > pen.lastLabelEnd + 4 && x + 2 + w < width()) {
-                const QRectF box(x + 2, row.top, w + 2, smallMetrics.height());
+            // Right of the edge, or left of it at the right end of the view.
+            const double at = x + 4 + w < width() ? x + 2 : x - 4 - w;
+            if (at > pen.lastLabelEnd + 4 && at >= left) {
+                const QRectF box(at, row.top, w + 2, smallMetrics.height());
                 m_labels.push_back({box, r.line});
                 labelTexts.push_back({box.bottomLeft() + QPointF(1, -smallMetrics.descent()), text});
                 pen.lastLabelEnd = box.right();
