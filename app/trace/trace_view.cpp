@@ -170,12 +170,21 @@ size_t TraceView::firstAtOrAfter(double ms) const
 
 Levels TraceView::levelsAt(double ms) const
 {
+    // Replaying from the base costs a pass over every older record: a live view
+    // moves on from where it replayed to last time instead. Indices count every
+    // record ever made, so dropped ones are told apart.
+    const auto& records = m_recorder.records();
+    const uint64_t dropped = m_recorder.dropped();
     Levels levels = m_recorder.base();
-    for (const Record& r : m_recorder.records()) {
-        if (double(r.ms) > ms)
-            break;
-        levels.apply(r);
+    size_t i = 0;
+    if (m_replay.valid && m_replay.clears == m_recorder.clears() && m_replay.index >= dropped && m_replay.ms <= ms
+        && m_replay.index - dropped <= records.size()) {
+        levels = m_replay.levels;
+        i = size_t(m_replay.index - dropped);
     }
+    for (; i < records.size() && double(records[i].ms) <= ms; ++i)
+        levels.apply(records[i]);
+    m_replay = {true, dropped + i, ms, m_recorder.clears(), levels};
     return levels;
 }
 

@@ -102,6 +102,15 @@ private:
     std::optional<double> m_cursorB;
     std::optional<double> m_hover;
     std::vector<Label> m_labels;
+    // Where levelsAt() replayed to last time.
+    struct Replay {
+        bool valid = false;
+        uint64_t index = 0;     // records ever made before the next one to apply
+        double ms = 0;
+        uint64_t clears = 0;
+        trace::Levels levels;
+    };
+    mutable Replay m_replay;
 };
 
 }  // namespace kelvor
