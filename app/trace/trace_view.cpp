@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trace_view.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QLocale>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -225,6 +226,14 @@ void TraceView::drawAxis(QPainter& painter, double top)
 
 void TraceView::paintEvent(QPaintEvent*)
 {
+    QElapsedTimer timer;
+    timer.start();
+    paint();
+    m_paintMs = timer.nsecsElapsed() / 1e6;
+}
+
+void TraceView::paint()
+{
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     const std::vector<Row> rowList = rows();
@@ -298,7 +307,8 @@ void TraceView::paintEvent(QPaintEvent*)
             pen.x = x;
         }
         pen.value = r.value;
-        if (trace::isMotor(r.signal) && r.cause == trace::Cause::Line && r.line >= 0) {
+        // A label only where the last one has left room (the text is made only then).
+        if (trace::isMotor(r.signal) && r.cause == trace::Cause::Line && r.line >= 0 && x + 2 > pen.lastLabelEnd + 4) {
             const QString text = QStringLiteral("Z. %1").arg(r.line);
             const double w = smallMetrics.horizontalAdvance(text);
             // Right of the edge, or left of it at the right end of the view.

@@ -5,6 +5,7 @@
 // last ten seconds at 30 frames a second, and a zoom step.
 
 #include "app/trace/trace_view.h"
+#include "app/trace/trace_window.h"
 #include "trace/recorder.h"
 
 #include <QtCore/QElapsedTimer>
@@ -57,18 +58,21 @@ int main(int argc, char** argv)
     }
     TraceView view(recorder);
     view.resize(1000, 560);
-    std::printf("\"Verlauf\" view, 1000 x 560 pixels, %zu records over %.0f min:\n", recorder.size(),
+    std::printf("\"Verlauf\" view, 1000 x 560 pixels, the bound's %zu records over %.0f min:\n", recorder.size(),
                 double(recorder.lastMs() - recorder.baseMs()) / 60'000);
 
     view.showAll();
     const double all = drawMs(view, 5);
-    std::printf("  the whole hour (\"Alles zeigen\")   %7.2f ms a frame\n", all);
+    std::printf("  all of it (\"Alles zeigen\")       %7.2f ms a frame; live, drawn every %.0f ms (%.1f frames a second,"
+                " %.0f %% of a core)\n",
+                all, std::max(33.0, all / TraceWindow::kMaxLiveShare), 1000.0 / std::max(33.0, all / TraceWindow::kMaxLiveShare),
+                100.0 * all / std::max(33.0, all / TraceWindow::kMaxLiveShare));
 
     view.setSpan(double(recorder.lastMs()) - 10'000, 10'000);
     view.setFollowing(true);
     const double live = drawMs(view, 20);
     std::printf("  live, the last 10 s               %7.2f ms a frame = %.1f %% of a core at 30 frames a second"
-                " (target <= 5 %%)\n",
+                " (target <= 5 %%; the window draws less often beyond it)\n",
                 live, live * 30 / 10);
 
     view.setSpan(double(recorder.baseMs()) + 1'000'000, 600'000);
