@@ -90,6 +90,7 @@ TaskWindow::TaskWindow(TaskWindowSeams seams, QWidget* parent)
     outer->addLayout(right);
     m_view = new SceneView(this);
     m_view->setObjectName(QStringLiteral("sceneReplay"));
+    m_view->setFixedSize(m_view->sizeHint());
     right->addWidget(m_view);
     m_replayText = new QLabel(this);
     m_replayText->setObjectName(QStringLiteral("labelReplay"));
@@ -156,6 +157,21 @@ void TaskWindow::onPicked()
     const checker::Task* task = pickedTask();
     m_text->setText(task ? task->text : QStringLiteral("Zu diesem Modell gibt es keine Aufgabe."));
     m_check->setEnabled(task && !checking());
+    stopReplay();
+    // The task's scene at its start, until "Zeigen" replays a run.
+    m_startScene = task ? std::make_unique<simulation::SceneModel>(task->scene) : nullptr;
+    if (m_startScene)
+        m_startScene->reset(0);
+    m_view->setModel(m_startScene.get());
+    m_view->update();
+}
+
+void TaskWindow::stopReplay()
+{
+    m_frameTimer.stop();
+    m_view->setModel(m_startScene.get());
+    m_frames.clear();
+    m_replayText->clear();
 }
 
 void TaskWindow::check()
@@ -202,7 +218,11 @@ void TaskWindow::showVerdict(const checker::Task& task, const QStringList& lines
                            .arg(c.check.points);
         if (!c.fault.isEmpty() && !c.check.hidden)
             text += QStringLiteral(" [%1]").arg(c.fault);
-        if (c.finding && !c.check.hidden) {
+        if (c.finding && !c.check.hidden && c.state == CheckVerdict::State::Undecided) {
+            const QString run = c.finding->fault.isEmpty() ? QStringLiteral("Variante %1").arg(c.finding->variant)
+                                                           : QStringLiteral("Fehlerlauf %1").arg(c.finding->fault);
+            text += QStringLiteral("\n    %1: %2").arg(run, c.finding->reason);
+        } else if (c.finding && !c.check.hidden) {
             text += QStringLiteral("\n    %1: %2").arg(placeText(*c.finding), c.finding->reason);
             if (!c.finding->note.isEmpty())
                 text += QStringLiteral("\n    ") + c.finding->note;
@@ -250,9 +270,7 @@ void TaskWindow::replay()
     });
     if (run == runs.end())
         return;
-    m_frameTimer.stop();
-    m_view->setModel(nullptr);
-    m_frames.clear();
+    stopReplay();
     // The same run again, in virtual time as before, keeping a picture of the scene
     // every frame and at the moment of failure; it takes a few milliseconds.
     uint64_t next = 0;

@@ -77,6 +77,7 @@ private:
     void showVerdict(const checker::Task& task, const QStringList& lines, const checker::Verdict& verdict);
     void onItem(QListWidgetItem* item);
     void onFrame();
+    void stopReplay();
     const checker::CheckVerdict* selectedFailure() const;
 
     TaskWindowSeams m_seams;
@@ -95,6 +96,7 @@ private:
     checker::Task m_checkedTask;
     QStringList m_checkedLines;
     checker::Verdict m_verdict;
+    std::unique_ptr<simulation::SceneModel> m_startScene;  // drawn until a replay
     std::vector<Frame> m_frames;
     size_t m_frame = 0;
     QString m_replayEnd;
