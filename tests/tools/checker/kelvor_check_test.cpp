@@ -60,7 +60,8 @@ TEST(KelvorCheck, ExitStatusSaysWhetherAllPassed)
     EXPECT_EQ(pass.status, 0) << pass.err.toStdString();
     EXPECT_TRUE(pass.out.contains(QStringLiteral("7 von 7 Prüfungen erfüllt, 10 von 10 Punkten"))) << pass.out.toStdString();
 
-    const Result fail = check({task("ampel_fussgaenger"), program("ampel_fussgaenger", "falsch_gelb_kurz.ffl")});
+    // A shipped task by its name alone.
+    const Result fail = check({QStringLiteral("ampel_fussgaenger"), program("ampel_fussgaenger", "falsch_gelb_kurz.ffl")});
     EXPECT_EQ(fail.status, 1);
     EXPECT_TRUE(fail.out.contains(QStringLiteral("✗ Gelb leuchtet jedes Mal mindestens 1 s."))) << fail.out.toStdString();
     EXPECT_TRUE(fail.out.contains(QStringLiteral("Variante 1, bei 1,003 s, Zeile 11 (DELAY 3000)"))) << fail.out.toStdString();
