@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QAction;
 class QMainWindow;
 class QPushButton;
 class QThread;
