@@ -5,15 +5,19 @@
 #include "app/command_line.h"
 #include "app/data_paths.h"
 #include "app/german.h"
+#include "app/help/additions_window.h"
 #include "app/help/info_window.h"
-#include "app/signal_watcher.h"
+#include "app/session_guard.h"
 #include "app/simulator/scene_panel.h"
 #include "app/simulator/simulated_box_window.h"
 #include "app/simulator/window_placement.h"
+#include "app/trace/trace_display.h"
+#include "app/window/debug_controller.h"
 #include "app/window/file_commands.h"
 #include "app/window/editor_source.h"
 #include "app/window/fischer_main.h"
 #include "app/window/program_editor.h"
+#include "app/window/recovery_keeper.h"
 #include "app/window/task_window.h"
 #include "driver/driver.h"
 #include "files/safe_save.h"
@@ -24,6 +28,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 
 #include <algorithm>
 #include <csignal>
@@ -124,23 +129,24 @@ int main(int argc, char* argv[])
         driver.ports().parseMapping(mapping);
 
     kelvor::TFischerMain window(driver);
+    // The simulated box tells the trace why its inputs change, and its scene's time.
+    window.debug().trace().attachBox(box);
     window.files().setFirstFolder(kelvor::examplesFolder());
     // The help window comes after the main window and stays hidden until a help
     // command shows it.
     auto* info = new kelvor::Tinfo(window.state().HilfeSeite, &window);
     window.setHelpWindow(info);
+    // Beside the described pages: what Kelvor added.
+    if (auto* hilfe = window.findChild<QMenu*>(QStringLiteral("Hilfe1")))
+        kelvor::addAdditionsEntry(*hilfe, window);
     QObject::connect(&window, &kelvor::TFischerMain::closed, &app, &QCoreApplication::quit);
-    // SIGINT, SIGTERM and SIGHUP end the program as "&Ende" does: motors off, the
-    // interface closed, a running program stopped. Should the display go away instead
-    // (Qt's X11 connection then calls exit()), the driver's exit handler switches the
-    // motors off.
-    kelvor::SignalWatcher signalWatcher({SIGINT, SIGTERM, SIGHUP});
-    int endingSignal = 0;
-    QObject::connect(&signalWatcher, &kelvor::SignalWatcher::arrived, &window, [&](int signal) {
-        endingSignal = signal;
-        window.FormClose();
-        QCoreApplication::quit();
-    });
+    // Unsaved edits are kept in a recovery file while the program runs. SIGINT, SIGTERM,
+    // SIGHUP and the session's end write it and end the program at once: motors off,
+    // the interface closed, a running program stopped, no question. Should the display
+    // go away instead (Qt's X11 connection then calls exit()), the driver's exit
+    // handler switches the motors off.
+    kelvor::RecoveryKeeper recovery(window.editor(), window.files(), kelvor::RecoveryKeeper::defaultFolder());
+    kelvor::SessionGuard session(window, recovery, {SIGINT, SIGTERM, SIGHUP});
 
     ShownReporter reporter;
     if (qEnvironmentVariableIsSet("KELVOR_REPORT_SHOWN"))
@@ -171,8 +177,10 @@ int main(int argc, char* argv[])
     }
     if (!command.file.isEmpty())
         QTimer::singleShot(0, &window, [&window, file = command.file] { window.loadFile(file); });
+    // After the file: a program that an earlier run did not save may take its place.
+    QTimer::singleShot(0, &window, [&window, &recovery] { recovery.offerRestore(&window, window.boxes()); });
 
     const int result = app.exec();
     // The status of a process that a signal ended, as a shell shows it.
-    return endingSignal != 0 ? 128 + endingSignal : result;
+    return session.endingSignal() != 0 ? 128 + session.endingSignal() : result;
 }

@@ -14,6 +14,35 @@ InterfaceLayer::InterfaceLayer(InterfaceBlock& block, MotorTable& motorZustand, 
 {
 }
 
+void InterfaceLayer::setTrace(trace::TraceSink* sink)
+{
+    m_trace = sink;
+    m_motorCauses = {};
+    m_tracedMotors.fill(0xFF);
+    m_tracedInputs = ~0u;
+    m_tracedAnalog.fill(INT32_MIN);
+}
+
+void InterfaceLayer::traceMotor(uint32_t motor, uint32_t code)
+{
+    if (motor < 1 || motor > 4)
+        return;
+    MotorCause& cause = m_motorCauses[motor];
+    if (m_tracedMotors[motor] != code) {
+        m_tracedMotors[motor] = uint8_t(code);
+        m_trace->motorSent(int(motor), uint8_t(code), {cause.kind, cause.line, QString()});
+    }
+    cause = MotorCause();
+}
+
+void InterfaceLayer::traceInputs(int32_t word)
+{
+    if (uint32_t(word) == m_tracedInputs || word == IF_ERROR)
+        return;
+    m_tracedInputs = uint32_t(word);
+    m_trace->inputsRead(uint32_t(word));
+}
+
 void InterfaceLayer::checkLoss()
 {
     const uint64_t count = driver::driverOf(m_block).lossCount();
@@ -23,6 +52,11 @@ void InterfaceLayer::checkLoss()
     m_boxLost = true;
     for (size_t motor = 1; motor < m_motorZustand.size(); ++motor)
         m_motorZustand[motor] = 0;
+    if (m_trace) {
+        m_trace->mark(trace::Marker::Lost, -1, lossReason());
+        m_motorCauses = {};
+        m_tracedMotors.fill(0);  // the trace has them stopped
+    }
     if (m_observer)
         m_observer->interfaceLost(lossReason());
     for (const auto& listener : m_lossListeners)
@@ -39,8 +73,10 @@ int32_t InterfaceLayer::IfOpen(const QString& port)
     // The driver takes 8-bit text; characters outside Latin-1 cannot name a port.
     const QByteArray name = port.toLatin1();
     const int32_t result = OpenInterface(&m_block, name.constData());
-    if (result != IF_ERROR)
+    if (result != IF_ERROR) {
         m_boxLost = false;
+        ++m_openings;
+    }
     if (m_observer)
         m_observer->interfaceOpened(port, result != IF_ERROR);
     return result;
@@ -66,6 +102,8 @@ int32_t InterfaceLayer::IfGetInputs()
 {
     const int32_t word = GetInputs(&m_block);
     m_lastInputs = word;
+    if (m_trace)
+        traceInputs(word);
     checkLoss();
     m_platform.pump->processEvents();
     return word;
@@ -76,14 +114,52 @@ int32_t InterfaceLayer::IfGetAnalog(int32_t channel)
     const int32_t value = GetAnalog(&m_block, channel);
     if (channel == 0 || channel == 1)
         m_lastAnalog[channel] = value;
+    if (m_trace && value != IF_ERROR && (channel == 0 || channel == 1) && m_tracedAnalog[size_t(channel)] != value) {
+        m_tracedAnalog[size_t(channel)] = value;
+        m_trace->analogRead(channel, value);
+    }
     checkLoss();
     m_platform.pump->processEvents();
     return value;
 }
 
+bool InterfaceLayer::isOpen() const
+{
+    return driver::driverOf(m_block).isOpen();
+}
+
+void InterfaceLayer::holdWorld(bool hold)
+{
+    if (hold == (m_held != WorldHold::None))
+        return;
+    if (hold) {
+        if (driver::driverOf(m_block).holdTime(true)) {
+            m_held = WorldHold::Time;
+            return;
+        }
+        m_held = WorldHold::Motors;
+        if (isOpen())
+            IfClearMotors();
+        return;
+    }
+    const WorldHold was = m_held;
+    m_held = WorldHold::None;
+    if (was == WorldHold::Time) {
+        driver::driverOf(m_block).holdTime(false);
+    } else if (isOpen()) {
+        for (uint32_t n = 1; n <= 4; ++n)
+            IfSetMotor(n, m_motorZustand[n]);
+    }
+}
+
 void InterfaceLayer::IfSetMotor(uint32_t motor, uint32_t code)
 {
+    // A real box held for a pause gets 0 whatever is sent; MotorZustand is kept.
+    if (m_held == WorldHold::Motors)
+        code = 0;
     SetMotor(&m_block, int32_t(motor), int32_t(code));
+    if (m_trace)
+        traceMotor(motor, code);
     if (m_observer)
         m_observer->motorSet(motor, code);
     checkLoss();
@@ -92,6 +168,10 @@ void InterfaceLayer::IfSetMotor(uint32_t motor, uint32_t code)
 void InterfaceLayer::IfClearMotors()
 {
     ClearMotors(&m_block);
+    if (m_trace) {
+        for (uint32_t motor = 1; motor <= 4; ++motor)
+            traceMotor(motor, 0);
+    }
     if (m_observer)
         m_observer->motorsCleared();
     checkLoss();
@@ -105,6 +185,8 @@ void InterfaceLayer::IfWait(uint32_t ms)
     for (;;) {
         m_platform.pump->processEvents();
         m_lastInputs = GetInputs(&m_block);
+        if (m_trace)
+            traceInputs(m_lastInputs);
         checkLoss();
         const uint32_t elapsed = m_platform.clock->tickCount() - start;  // modulo 2^32
         if (elapsed > ms)

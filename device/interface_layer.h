@@ -5,9 +5,11 @@
 #include "device/io_tables.h"
 #include "device/platform.h"
 #include "driver/interface_driver.h"
+#include "trace/trace_sink.h"
 
 #include <QtCore/QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -18,6 +20,10 @@ namespace kelvor {
 inline const QString kInterfaceProblemText =
     QStringLiteral("InterfaceProblem : PortName, Strom, Kabel? Oder Interface bereits initialisiert?");
 inline const QString kInterfaceProblemTitle = QStringLiteral("Information");
+
+// How the box is held while a program is paused: not at all, its world's clock
+// stands still (the simulated box), or its motors are off (a real box).
+enum class WorldHold : uint8_t { None, Time, Motors };
 
 // Watches the effects of the layer on the outside world (the command-line runner's
 // --events, tests). Every call happens after the effect.
@@ -40,8 +46,9 @@ public:
 //
 // Reading, waiting and polling let the event pump dispatch pending window events, so
 // any handler of the window may run nested inside them, including ones that call
-// this layer again. The layer keeps no state of its own besides the control block
-// and whether the open box has been lost.
+// this layer again. The layer keeps little state of its own besides the control
+// block: whether the open box has been lost, how it is held for a pause, and how
+// many openings there were.
 //
 // A box that was open and is lost (unplugged, no longer answering) shows right after
 // the call in which it happened: every MotorZustand entry becomes 0, so that nothing
@@ -61,6 +68,24 @@ public:
     InterfaceLayer(InterfaceBlock& block, MotorTable& motorZustand, Platform platform);
 
     void setObserver(LayerObserver* observer) { m_observer = observer; }
+    // [sink] hears of every change that the layer sends to or reads from the box
+    // (motor commands with their causes, the inputs, the analog values) and of every
+    // loss of the box; nullptr (the default): nobody records. The layer passes on
+    // changes only, so that a run pays one comparison per reading while recording
+    // and one test of this pointer while nobody does. The interpreter and the run
+    // control reach the sink through trace().
+    void setTrace(trace::TraceSink* sink);
+    trace::TraceSink* trace() const { return m_trace; }
+    // Why the next command sent to motor [motor] (1–4; 0: all four) is sent: [cause],
+    // with the program [line] for a line. The next command to that motor uses it up,
+    // whether it changes anything or not. Costs nothing while nobody records.
+    void explainMotor(int motor, trace::Cause cause, int line = -1)
+    {
+        if (!m_trace)
+            return;
+        for (int m = motor == 0 ? 1 : motor; m <= (motor == 0 ? 4 : motor) && m <= 4; ++m)
+            m_motorCauses[size_t(m)] = {cause, int16_t(line)};
+    }
     // [listener] is called once per loss of the open box, after the observer and the
     // listeners added before it. Whoever runs programs ends them here.
     void addLossListener(std::function<void()> listener) { m_lossListeners.push_back(std::move(listener)); }
@@ -117,6 +142,20 @@ public:
     int32_t lastInputs() const { return m_lastInputs; }
     int32_t lastAnalog(int32_t channel) const { return channel == 1 ? m_lastAnalog[1] : m_lastAnalog[0]; }
 
+    // A paused program cannot react to its inputs, so the box's world must not move on
+    // meanwhile. With [hold] set, a box that can stops its clock (the simulated box:
+    // its scene stands still, its motors keep their commands); any other switches its
+    // motors off, and until the hold ends every motor command sent is 0, while
+    // MotorZustand keeps what the program and the buttons set. With [hold] cleared the
+    // clock goes on, or every motor gets its MotorZustand again. A call that changes
+    // nothing does nothing.
+    void holdWorld(bool hold);
+    WorldHold worldHeld() const { return m_held; }
+
+    // Successful openings of the interface so far: tells one opening from another.
+    uint64_t openings() const { return m_openings; }
+    bool isOpen() const;
+
     // While set, every wait ends at its next pass and new waits return after one pass.
     // The window sets it when it closes during a run.
     void cancelWaits(bool cancel) { m_waitsCancelled = cancel; }
@@ -125,12 +164,29 @@ public:
 private:
     // Notices a loss of the open box that the last driver call showed.
     void checkLoss();
+    // Tells the trace of [code] sent to [motor] with its cause, if it changes the
+    // motor.
+    void traceMotor(uint32_t motor, uint32_t code);
+    void traceInputs(int32_t word);
 
     InterfaceBlock& m_block;
     MotorTable& m_motorZustand;
     Platform m_platform;
     LayerObserver* m_observer = nullptr;
+    trace::TraceSink* m_trace = nullptr;
+    // What the trace was told last (0xFF, ~0u, INT32_MIN: nothing yet) and the motors'
+    // waiting causes.
+    struct MotorCause {
+        trace::Cause kind = trace::Cause::None;
+        int16_t line = -1;
+    };
+    std::array<MotorCause, 5> m_motorCauses{};
+    std::array<uint8_t, 5> m_tracedMotors{};
+    uint32_t m_tracedInputs = ~0u;
+    std::array<int32_t, 2> m_tracedAnalog{};
     bool m_waitsCancelled = false;
+    WorldHold m_held = WorldHold::None;
+    uint64_t m_openings = 0;
     int32_t m_lastInputs = 0;
     int32_t m_lastAnalog[2] = {0, 0};
     std::vector<std::function<void()>> m_lossListeners;

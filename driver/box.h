@@ -56,6 +56,13 @@ public:
     // close first.
     virtual LossCause lossCause() const { return LossCause::None; }
     bool lost() const { return lossCause() != LossCause::None; }
+
+    // Stops the clock of the world the box drives while [hold] is set, and lets it go
+    // on when it is cleared: a paused program cannot react to its inputs, so nothing
+    // may move meanwhile. True when the box can (a box that lives in a model, such as
+    // the simulated one); a real box answers false, and its motors must be switched
+    // off instead.
+    virtual bool holdTime(bool /*hold*/) { return false; }
 };
 
 // A box that lives in this process, such as the simulated interface: the target of

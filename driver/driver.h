@@ -50,6 +50,9 @@ public:
     // Why the last box was lost, for people.
     QString lossReason() const { return m_lossReason; }
 
+    // Box::holdTime([hold]) of the open box; false when none is open or it is lost.
+    bool holdTime(bool hold) { return m_box && !m_box->lost() && m_box->holdTime(hold); }
+
     // Watches the wire of every serial box opened from now on; null for none.
     void setSerialObserver(SerialObserver* observer) { m_serialObserver = observer; }
 

@@ -81,13 +81,9 @@ private:
     bool m_renamed = false;
 };
 
-}  // namespace
-
-// Not QSaveFile: in Qt 6.4 it follows every link without the protected-links rule and
-// writes through a dangling one, keeps only the rwx bits (not owner, group, setgid),
-// ignores a failed fsync, reports a few QFileDevice codes without the errno behind them,
-// and commits a truncated file when its buffered flush fails (full disk, size limit).
-void saveFileSafely(const QString& path, const QByteArray& bytes)
+// Saves as saveFileSafely() describes; [privateMode] gives the new file mode 0600
+// instead of the old file's.
+void save(const QString& path, const QByteArray& bytes, bool privateMode)
 {
     // A symbolic link stays a link: the file it points to is replaced.
     const QByteArray name = saveTarget(QFile::encodeName(path));
@@ -111,6 +107,13 @@ void saveFileSafely(const QString& path, const QByteArray& bytes)
         throwErrnoError(errno);
     }
 
+    if (privateMode) {
+        TemporaryFile temporary(target, 0600);
+        // The umask may have taken bits away that the owner needs.
+        ::fchmod(temporary.fd(), 0600);
+        temporary.commit(bytes, name);
+        return;
+    }
     TemporaryFile temporary(target, permissions);
     if (permissions != 0666) {
         // The permissions given to open() lose the umask bits; the old ones are kept
@@ -119,6 +122,22 @@ void saveFileSafely(const QString& path, const QByteArray& bytes)
         [[maybe_unused]] const int ignored = ::fchown(temporary.fd(), st.st_uid, st.st_gid);
     }
     temporary.commit(bytes, name);
+}
+
+}  // namespace
+
+// Not QSaveFile: in Qt 6.4 it follows every link without the protected-links rule and
+// writes through a dangling one, keeps only the rwx bits (not owner, group, setgid),
+// ignores a failed fsync, reports a few QFileDevice codes without the errno behind them,
+// and commits a truncated file when its buffered flush fails (full disk, size limit).
+void saveFileSafely(const QString& path, const QByteArray& bytes)
+{
+    save(path, bytes, false);
+}
+
+void saveFilePrivately(const QString& path, const QByteArray& bytes)
+{
+    save(path, bytes, true);
 }
 
 void ignoreFileSizeSignal()

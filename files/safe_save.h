@@ -19,6 +19,11 @@ namespace kelvor {
 // failure otherwise. No temporary file is left behind either way.
 void saveFileSafely(const QString& path, const QByteArray& bytes);
 
+// Saves [bytes] to [path] as saveFileSafely() does, but the file is readable and
+// writable by its owner alone (mode 0600), whatever it was before: for files that
+// hold a user's unsaved work.
+void saveFilePrivately(const QString& path, const QByteArray& bytes);
+
 // Lets a file size limit (ulimit -f) come back as a failed write ("Zu wenig
 // Speicherplatz") instead of ending the process in the middle of a save. Call once
 // at start-up.

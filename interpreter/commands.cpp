@@ -20,6 +20,7 @@ void Interpreter::Impl::command(const Decoded& code, uint8_t index)
         state.InfosFlag = !state.InfosFlag;
         return;
     case Op::Close:
+        layer.explainMotor(0, trace::Cause::Line, index);
         layer.IfClearMotors();
         layer.IfClose();
         return;
@@ -55,6 +56,7 @@ void Interpreter::Impl::command(const Decoded& code, uint8_t index)
         layer.IfWait(uint32_t(code.v));
         return;
     case Op::Motor:
+        layer.explainMotor(code.a, trace::Cause::Line, index);
         layer.motor_setzen(code.a, code.b);
         return;
     case Op::Init: {

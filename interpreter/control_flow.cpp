@@ -40,7 +40,7 @@ void Interpreter::Impl::block_ueberspringen(uint8_t& index)
             return;
         }
     }
-    append(texts::kNoTerminator, index);
+    error(texts::kNoTerminator, index);
 }
 
 void Interpreter::Impl::loopStart(uint8_t index)
@@ -49,7 +49,7 @@ void Interpreter::Impl::loopStart(uint8_t index)
     // Nine loops may be open at once.
     const int k = firstFreeSlot();
     if (k > 9) {
-        append(texts::kTooManyLoops, index);
+        error(texts::kTooManyLoops, index);
         return;
     }
     state.Schleife[k] = index;
@@ -59,7 +59,7 @@ void Interpreter::Impl::loopStart(uint8_t index)
 
 void Interpreter::Impl::reportNoOpenLoop(uint8_t index)
 {
-    append(texts::noOpenLoop(index), index);
+    error(texts::noOpenLoop(index), index);
 }
 
 void Interpreter::Impl::loopEnd(const Decoded& code, uint8_t& index)

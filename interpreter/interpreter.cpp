@@ -110,13 +110,13 @@ void Interpreter::Impl::raise(uint8_t index)
 
 void Interpreter::Impl::reportCounterZero(uint8_t index)
 {
-    append(texts::counterZero(index), index);
+    error(texts::counterZero(index), index);
 }
 
 void Interpreter::Impl::reportUnrecognised(uint8_t index)
 {
     // The line is fetched again: it shows the text at this index now.
-    append(texts::unrecognised(index, source.line(index)), index);
+    error(texts::unrecognised(index, source.line(index)), index);
 }
 
 void Interpreter::Impl::pollEvents()
@@ -175,7 +175,7 @@ bool Interpreter::Impl::slowLine(const Decoded& code, uint8_t& index)
     switch (detail::execOf(code.op)) {
     case Exec::Unrecognised:
         if (detail::opRow(code.op).report == detail::Report::InputRange)
-            append(texts::kInputRange, index);  // nothing is skipped
+            error(texts::kInputRange, index);  // nothing is skipped
         reportUnrecognised(index);
         return false;  // serves no events
     case Exec::RunLoop:

@@ -116,6 +116,13 @@ struct Interpreter::Impl {
     // [line] is the index of the program line that writes the report, or
     // ProtocolSink::kNoLine.
     void append(const QString& text, int line) { protocol.append(text, line); }
+    // An error line [text] written by program line [line]: a marker in the trace too.
+    void error(const QString& text, int line)
+    {
+        protocol.append(text, line);
+        if (trace::TraceSink* sink = layer.trace())
+            sink->mark(trace::Marker::Error, line, text);
+    }
     // A trace line: written only while InfosFlag is set. Trace lines that are built
     // from numbers test the flag before building them.
     void trace(const QString& text, int line)

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "line_check.h"
 
+#include "hint_texts.h"
+#include "line_hint.h"
 #include "number.h"
 #include "protocol_texts.h"
 
@@ -33,7 +35,8 @@ constexpr int kMaxOpenLoops = 9;
 void lineErrors(int index, const QString& text, const Decoded& code, const QString& arg, bool loopOpen,
                 std::vector<LineFinding>& out)
 {
-    auto error = [&](QString message) { out.push_back({index, Severity::Error, std::move(message)}); };
+    const QString hint = errorHint(text, code, arg);
+    auto error = [&](QString message) { out.push_back({index, Severity::Error, std::move(message), hint}); };
     const detail::OpRow& row = detail::opRow(code.op);
     switch (row.report) {
     case Report::None:
@@ -97,21 +100,21 @@ const std::vector<LineFinding>& ProgramCheck::check(const QStringList& lines)
         lineErrors(i, e.text, e.code, e.arg, !open.empty(), m_findings);
         if (nesting == Nesting::OpensLoop) {
             if (int(open.size()) >= kMaxOpenLoops)
-                m_findings.push_back({i, Severity::Warning, texts::kTooManyLoops});
+                m_findings.push_back({i, Severity::Warning, texts::kTooManyLoops, hints::kTooManyLoops});
             open.push_back(i);
         } else if (nesting == Nesting::ClosesLoop) {
             if (open.empty())
-                m_findings.push_back({i, Severity::Warning, texts::noOpenLoop(i)});
+                m_findings.push_back({i, Severity::Warning, texts::noOpenLoop(i), hints::kNoOpenLoop});
             else
                 open.pop_back();
         } else if (nesting == Nesting::OpensBlock && lastTerminator <= i) {
-            m_findings.push_back({i, Severity::Warning, texts::kNoTerminator});
+            m_findings.push_back({i, Severity::Warning, texts::kNoTerminator, hints::kTerminator});
         }
         if (i == 255)
-            m_findings.push_back({i, Severity::Warning, texts::kTooLong});
+            m_findings.push_back({i, Severity::Warning, texts::kTooLong, hints::kTooLong});
     }
     for (int start : open)
-        m_findings.push_back({start, Severity::Warning, kUnclosedLoop});
+        m_findings.push_back({start, Severity::Warning, kUnclosedLoop, hints::kUnclosedLoop});
     std::stable_sort(m_findings.begin(), m_findings.end(),
                      [](const LineFinding& a, const LineFinding& b) { return a.line < b.line; });
     return m_findings;

@@ -24,6 +24,8 @@ struct LineFinding {
     Severity severity = Severity::Error;
     // What the run writes for the line, in its words; several lines joined by '\n'.
     QString text;
+    // What is wrong, in plain German (hint_texts.h); empty when there is nothing to add.
+    QString hint;
 };
 
 // Checks the first kCheckedLines lines of a program. The decoded form of each line is

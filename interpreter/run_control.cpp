@@ -10,6 +10,32 @@ namespace {
 // A paused run blocks in the event pump for at most this long between two looks at
 // whether it may go on; events wake it at once.
 constexpr uint32_t kPauseIdleMs = 100;
+
+// What a trace says of a run at [depth] that starts ([reason] None) or ends for
+// [reason]: the depth of a nested run, and why a run was ended early.
+QString endText(EndReason reason, int depth)
+{
+    QString text;
+    switch (reason) {
+    case EndReason::None:
+        break;
+    case EndReason::Close:
+        text = QStringLiteral("Fenster geschlossen");
+        break;
+    case EndReason::Stop:
+        text = QStringLiteral("gestoppt");
+        break;
+    case EndReason::Lost:
+        text = QStringLiteral("Interface verloren");
+        break;
+    case EndReason::Limit:
+        text = QStringLiteral("Grenze erreicht");
+        break;
+    }
+    if (depth > 1)
+        text = QStringLiteral("Lauf %1").arg(depth) + (text.isEmpty() ? QString() : QStringLiteral(", ") + text);
+    return text;
+}
 }  // namespace
 
 RunControl::RunControl(Interpreter& interpreter, InterfaceLayer& layer, RunState& state, InterpreterHost& outer)
@@ -23,6 +49,11 @@ RunControl::RunControl(Interpreter& interpreter, InterfaceLayer& layer, RunState
 void RunControl::updateWatch()
 {
     m_interpreter.watchAllLines(m_pauseRequested || m_positionRequested || m_lineLimit > 0);
+}
+
+void RunControl::updateHold()
+{
+    m_layer.holdWorld(!m_pauses.empty() && m_pauses.back().depth == m_interpreter.depth());
 }
 
 void RunControl::requestPosition()
@@ -42,6 +73,7 @@ void RunControl::resume()
     if (m_pauses.empty())
         return;
     m_pauses.pop_back();
+    updateHold();
 }
 
 void RunControl::step()
@@ -49,6 +81,7 @@ void RunControl::step()
     if (m_pauses.empty())
         return;
     m_pauses.pop_back();
+    updateHold();
     m_pauseRequested = true;
     updateWatch();
 }
@@ -89,6 +122,7 @@ void RunControl::end(EndReason reason)
     if (reason == EndReason::None)
         return;
     if (reason != EndReason::Close) {
+        m_layer.explainMotor(0, trace::Cause::RunEnd);
         for (uint32_t n = 1; n <= 4; ++n) {
             m_state.MotorZustand[n] = 0;
             if (m_sendMotors)
@@ -105,6 +139,7 @@ void RunControl::end(EndReason reason)
     m_lastEnd = m_interpreter.endRequested();
     m_layer.cancelWaits(true);
     m_pauses.clear();
+    updateHold();
     if (m_openBoxes > 0)
         m_outer.closeMessage();
 }
@@ -115,6 +150,14 @@ void RunControl::reopen()
         return;
     m_interpreter.requestStop(false);
     m_layer.cancelWaits(false);
+}
+
+void RunControl::init(const QString& port)
+{
+    const uint64_t before = m_layer.openings();
+    m_outer.init(port);
+    if (m_layer.openings() != before)
+        m_runOpening = m_layer.openings();
 }
 
 void RunControl::showMessage(const QString& text)
@@ -132,6 +175,9 @@ void RunControl::runStarted(int depth)
     if (depth == 1)
         m_lastEnd = EndReason::None;
     m_position = {-1, depth};
+    updateHold();  // a run started inside a pause lets the world go on
+    if (trace::TraceSink* sink = m_layer.trace())
+        sink->mark(trace::Marker::RunStart, -1, endText(EndReason::None, depth));
     if (m_observer)
         m_observer->runStarted(depth);
 }
@@ -148,11 +194,22 @@ void RunControl::runEnded(int depth)
         m_pauses.clear();
         updateWatch();
         m_position = {};
+        // Stopped runs leave the box as a program that reached CLOSE does, when the
+        // box is still the one they opened.
+        if (reason == EndReason::Stop && m_runOpening != 0 && m_runOpening == m_layer.openings()
+            && m_layer.isOpen()) {
+            m_layer.IfClearMotors();
+            m_layer.IfClose();
+        }
+        m_runOpening = 0;
     } else if (!m_pauses.empty() && m_pauses.back().depth == depth - 1) {
         m_position = m_pauses.back();
     } else {
         m_position = {-1, depth - 1};
     }
+    updateHold();
+    if (trace::TraceSink* sink = m_layer.trace())
+        sink->mark(trace::Marker::RunEnd, -1, endText(reason, depth));
     if (m_observer) {
         m_observer->runEnded(depth, reason);
         if (!m_pauses.empty() && m_pauses.back().depth == depth - 1)
@@ -195,7 +252,10 @@ void RunControl::pauseAt(RunPosition at)
     m_pauseRequested = false;
     updateWatch();
     m_pauses.push_back(at);
+    updateHold();
     const size_t level = m_pauses.size();
+    if (trace::TraceSink* sink = m_layer.trace())
+        sink->mark(trace::Marker::Pause, at.line);
     if (m_observer)
         m_observer->holding(at, Hold::Pause);
     const auto stillPaused = [&] {
@@ -208,7 +268,10 @@ void RunControl::pauseAt(RunPosition at)
     }
     if (m_pauses.size() >= level)
         m_pauses.resize(level - 1);
+    updateHold();
     m_position = at;
+    if (trace::TraceSink* sink = m_layer.trace())
+        sink->mark(trace::Marker::Resume, at.line);
     if (m_observer)
         m_observer->resumed(at);
 }

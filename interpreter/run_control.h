@@ -46,9 +46,16 @@ public:
 //
 // A paused run behaves like a wait: it serves events through the event pump, blocking
 // in it between events (no spinning); a second run may start inside it and runs nested
-// as during a wait; the motors keep their commands. Escape and the abort flag are not
-// looked at by the pause: a press is there for the program's next BIS ESC or
-// BIS ABBRUCH, as one made during a wait is.
+// as during a wait. Escape and the abort flag are not looked at by the pause: a press
+// is there for the program's next BIS ESC or BIS ABBRUCH, as one made during a wait is.
+// Unlike a wait, a pause holds the box's world while the paused run is the innermost
+// (InterfaceLayer::holdWorld): a simulated scene stands still, a real box's motors
+// are off, and both go on with the run. The motor commands stay as they were.
+//
+// Stop also closes an interface that the stopped runs opened with INIT (motors off,
+// then closed, as CLOSE does), once the outermost run has ended, so that the next
+// run's INIT finds it free. An interface opened otherwise (the "Init" button) stays
+// open.
 //
 // With no pause, step, breakpoint, position request or line bound in force the
 // interpreter does not call it between lines at all.
@@ -114,7 +121,7 @@ public:
     void sendMotorsOnEnd(bool atOnce) { m_sendMotors = atOnce; }
 
     // InterpreterHost: the interpreter's calls.
-    void init(const QString& port) override { m_outer.init(port); }
+    void init(const QString& port) override;
     void setMotorRefreshInterval(uint32_t ms) override { m_outer.setMotorRefreshInterval(ms); }
     void showMessage(const QString& text) override;
     void closeMessage() override { m_outer.closeMessage(); }
@@ -127,6 +134,8 @@ public:
 private:
     void pauseAt(RunPosition at);
     void updateWatch();
+    // Holds the box's world exactly while the innermost run is paused.
+    void updateHold();
 
     Interpreter& m_interpreter;
     InterfaceLayer& m_layer;
@@ -144,6 +153,9 @@ private:
     int m_openBoxes = 0;
     bool m_sendMotors = false;
     EndReason m_lastEnd = EndReason::None;
+    // The opening (InterfaceLayer::openings()) that a run's INIT made; 0: none since
+    // the outermost run began.
+    uint64_t m_runOpening = 0;
 };
 
 }  // namespace kelvor

@@ -66,6 +66,8 @@ void SceneModel::reset(uint64_t now)
         else if (f.kind == ModelFault::Kind::StuckClosed)
             m_word |= bit(f.port);
     }
+    if (m_trace && (m_word & 0xFFu) != 0)
+        explainInputs(m_word & 0xFFu);
 }
 
 void SceneModel::advance(uint64_t now, const std::array<uint8_t, 4>& outputs, uint64_t outputsEnd,
@@ -94,6 +96,8 @@ void SceneModel::advance(uint64_t now, const std::array<uint8_t, 4>& outputs, ui
     }
     const uint32_t word = applyFaults(m_trueWord);
     const uint32_t changed = (word ^ m_word) & m_watched;
+    if (m_trace && ((word ^ m_word) & 0xFFu) != 0)
+        explainInputs((word ^ m_word) & 0xFFu);
     m_word = word;
     for (int n = 1; n <= 8; ++n) {
         if (changed & bit(n))
@@ -119,8 +123,11 @@ void SceneModel::moveActuators(const std::array<uint8_t, 4>& outputs, const std:
         const uint8_t out = activeMs > 0 ? outputs[m] : 0;
         if (s.crashed || hasFault(ModelFault::Kind::Jam, a.motor)) {
             const bool jammed = !s.crashed && live[m] != 0;
-            if (jammed && !s.jammed)
+            if (jammed && !s.jammed) {
                 emitEvent(QStringLiteral("jam %1 M%2").arg(a.name).arg(a.motor));
+                if (m_trace)
+                    m_trace->mark(trace::Marker::Jam, -1, QStringLiteral("%1 M%2").arg(a.name).arg(a.motor));
+            }
             s.jammed = jammed;
             continue;
         }
@@ -347,6 +354,39 @@ void SceneModel::addPress(int input, uint64_t fromMs, uint64_t toMs)
         m_presses.push_back({input, fromMs, toMs});
 }
 
+void SceneModel::setTrace(trace::TraceSink* sink)
+{
+    m_trace = sink;
+    // The inputs that the scene holds already are its own.
+    if (m_trace && (m_word & 0xFFu) != 0)
+        explainInputs(m_word & 0xFFu);
+}
+
+void SceneModel::explainInputs(uint32_t changed) const
+{
+    for (int n = 1; n <= 8; ++n) {
+        if (!(changed & bit(n)))
+            continue;
+        const auto fault = std::find_if(m_faults.begin(), m_faults.end(),
+                                        [n](const ModelFault& f) { return f.onInput() && f.port == n; });
+        if (fault != m_faults.end()) {
+            m_trace->inputCause(n, {trace::Cause::Fault, -1, fault->text()});
+            continue;
+        }
+        const auto sensor = std::find_if(m_description.sensors.begin(), m_description.sensors.end(),
+                                         [n](const ModelSensor& s) { return s.input == n; });
+        if (sensor != m_description.sensors.end() && sensor->kind != ModelSensor::Kind::Button) {
+            m_trace->inputCause(n, {trace::Cause::Sensor, -1, sensor->name});
+            continue;
+        }
+        const bool pressed =
+            std::any_of(m_presses.begin(), m_presses.end(), [n](const Press& p) { return p.input == n; });
+        if (pressed)
+            m_trace->inputCause(n, {trace::Cause::Press, -1, QStringLiteral("E%1").arg(n)});
+        // Otherwise the user's own input changed, and whoever changed it said why.
+    }
+}
+
 void SceneModel::emitEvent(const QString& text)
 {
     if (m_listener)
@@ -357,6 +397,8 @@ void SceneModel::raiseCrash(const QString& text)
 {
     m_crash = text;
     emitEvent(QStringLiteral("crash ") + text);
+    if (m_trace)
+        m_trace->mark(trace::Marker::Crash, -1, text);
 }
 
 }  // namespace kelvor::simulation

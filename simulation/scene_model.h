@@ -4,6 +4,7 @@
 
 #include "simulation/model_description.h"
 #include "simulation/model_fault.h"
+#include "trace/trace_sink.h"
 
 #include <QtCore/QString>
 
@@ -71,6 +72,9 @@ public:
     void addPress(int input, uint64_t fromMs, uint64_t toMs);
 
     void setEventListener(EventListener listener) { m_listener = std::move(listener); }
+    // [sink] hears why inputs change (the sensor's name, the fault) and of crashes
+    // and jams; nullptr: nobody.
+    void setTrace(trace::TraceSink* sink);
 
     // How long a bouncing switch flickers after each change, and how fast.
     static constexpr uint64_t kBounceMs = 20;
@@ -94,6 +98,8 @@ private:
     bool hasFault(ModelFault::Kind kind, int port) const;
     void emitEvent(const QString& text);
     void raiseCrash(const QString& text);
+    // Tells the trace why the inputs of [changed] (bits 0–7) change.
+    void explainInputs(uint32_t changed) const;
 
     ModelDescription m_description;
     // The parts the description names, looked up once (-1: none): each sensor's
@@ -122,6 +128,7 @@ private:
     bool m_moving = false;
     QString m_crash;
     EventListener m_listener;
+    trace::TraceSink* m_trace = nullptr;
 };
 
 }  // namespace kelvor::simulation

@@ -17,11 +17,19 @@ SimulatedBox::SimulatedBox(Clock clock)
 
 SimulatedBox::~SimulatedBox() = default;
 
+void SimulatedBox::setTrace(trace::TraceSink* sink)
+{
+    m_trace = sink;
+    if (m_model)
+        m_model->setTrace(sink);
+}
+
 void SimulatedBox::setModel(std::unique_ptr<SceneModel> model)
 {
     m_model = std::move(model);
     if (m_model) {
-        m_model->reset(m_clock());
+        m_model->setTrace(m_trace);
+        m_model->reset(now());
         for (const ModelAnalog& a : m_model->description().analog) {
             if (a.kind == ModelAnalog::Kind::User)
                 m_analog[size_t(a.channel)] = a.value;
@@ -30,11 +38,32 @@ void SimulatedBox::setModel(std::unique_ptr<SceneModel> model)
     changed();
 }
 
+uint64_t SimulatedBox::now() const
+{
+    return (m_heldSince ? *m_heldSince : m_clock()) - m_heldTotal;
+}
+
+void SimulatedBox::holdTime(bool hold)
+{
+    if (hold == timeHeld())
+        return;
+    if (hold) {
+        step();  // the scene stands where it is now
+        m_heldSince = m_clock();
+    } else {
+        const uint64_t t = m_clock();
+        if (t > *m_heldSince)  // a clock that went back held nothing
+            m_heldTotal += t - *m_heldSince;
+        m_heldSince.reset();
+    }
+    changed();
+}
+
 void SimulatedBox::resetModel()
 {
     if (!m_model)
         return;
-    m_model->reset(m_clock());
+    m_model->reset(now());
     changed();
 }
 
@@ -52,7 +81,7 @@ void SimulatedBox::step()
     std::array<uint8_t, 4> outputs{};
     if (m_fed)
         outputs = m_motors;
-    m_model->advance(m_clock(), outputs, outputsEnd, m_inputs);
+    m_model->advance(now(), outputs, outputsEnd, m_inputs);
     if (m_model->inputs() != before)
         changed();
 }
@@ -84,6 +113,8 @@ void SimulatedBox::setInput(int input, bool closed)
     if (input < 1 || input > 16)
         return;
     const uint32_t mask = 1u << (input - 1);
+    if (m_trace && input <= 8 && ((m_inputs & mask) != 0) != closed)
+        m_trace->inputCause(input, {trace::Cause::Click, -1, QString()});
     setInputs(closed ? (m_inputs | mask) : (m_inputs & ~mask));
 }
 
@@ -116,7 +147,7 @@ uint8_t SimulatedBox::motorCommand(int motor) const
 
 uint8_t SimulatedBox::motorOutput(int motor) const
 {
-    if (!m_fed || m_clock() - m_lastContact > kWatchdogMs)
+    if (!m_fed || now() - m_lastContact > kWatchdogMs)
         return 0;
     return motorCommand(motor);
 }
@@ -138,6 +169,7 @@ void SimulatedBox::disconnect()
         return;
     step();
     m_open = false;
+    holdTime(false);
     changed();
 }
 
@@ -192,7 +224,7 @@ void SimulatedBox::writeAllOff()
 
 void SimulatedBox::touch()
 {
-    m_lastContact = m_clock();
+    m_lastContact = now();
     m_fed = true;
 }
 

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "driver/box.h"
+#include "trace/trace_sink.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kelvor::simulation {
@@ -59,6 +61,10 @@ public:
     // the motor commands (not when the watchdog runs out: poll motorOutput()).
     void setChangeListener(std::function<void()> listener) { m_listener = std::move(listener); }
 
+    // [sink] hears why the inputs change (a click through setInput(), the scene's
+    // sensors and faults) and of the scene's crashes and jams; nullptr: nobody.
+    void setTrace(trace::TraceSink* sink);
+
     // A scene whose sensors drive the inputs and whose parts follow the motor outputs
     // (nullptr: none, the box as it is without). The box moves it on at every call the
     // driver makes and whenever the inputs are set, on the box's clock; the scene
@@ -74,6 +80,15 @@ public:
     uint32_t reportedInputs() const;
     // What a reading of channel [channel] returns now.
     int32_t reportedAnalog(int channel) const;
+
+    // Stops the box's time while [hold] is set and lets it go on when it is cleared:
+    // the scene and the watchdog stand still, the motors keep their commands. The span
+    // held is left out of the box's time for good, so the scene goes on where it
+    // stood. Closing the connection ends a hold.
+    void holdTime(bool hold);
+    bool timeHeld() const { return m_heldSince.has_value(); }
+    // The box's time: its clock minus every span held.
+    uint64_t now() const;
 
     // --- The driver's side: a connection to the box. ---
     // A connection for the driver (simulated_connection.cpp); none while one is open.
@@ -91,6 +106,8 @@ private:
     void step();  // moves the scene on, before a call changes the box
 
     Clock m_clock;
+    std::optional<uint64_t> m_heldSince;  // the clock's time when the hold began
+    uint64_t m_heldTotal = 0;             // the spans of the holds that ended
     bool m_open = false;
     uint32_t m_inputs = 0;
     std::vector<uint32_t> m_sequence;
@@ -101,6 +118,7 @@ private:
     bool m_fed = false;
     std::function<void()> m_listener;
     std::unique_ptr<SceneModel> m_model;
+    trace::TraceSink* m_trace = nullptr;
 };
 
 }  // namespace kelvor::simulation

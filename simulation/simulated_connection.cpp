@@ -19,6 +19,11 @@ public:
     int32_t analog(int32_t channel) override { return m_box.readAnalog(channel); }
     void setMotor(int32_t motor, int32_t code) override { m_box.writeMotor(motor, code); }
     void clearMotors() override { m_box.writeAllOff(); }
+    bool holdTime(bool hold) override
+    {
+        m_box.holdTime(hold);
+        return true;
+    }
 
 private:
     SimulatedBox& m_box;

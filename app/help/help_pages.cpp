@@ -158,7 +158,7 @@ constexpr const char* kPage1[] = {
 // Page 2, the program description with the keyboard shortcuts (34 lines).
 constexpr const char* kPage2[] = {
     "",  // 1
-    "Hilfe zu dem Programm Dorvat",
+    "Hilfe zu dem Programm Kelvor",
     "Version 0.1 Stand 1.1.2001",
     "",
     "Zuerst eine kurze Beschreibung des Programms, danach die Tastaturkürzel.",  // 5
@@ -199,7 +199,7 @@ constexpr const char* kPage3[] = {
     "",  // 1
     "Programm Info",
     "",
-    "Tavorin V. 0.1",
+    "Kelvor V. 0.1",
     "Informationen zu der verwendeten DLL und mehr unter",  // 5
     "https://kelvor.example.org/treiber / E-Mail kontakt@kelvor.example.org",
     "",

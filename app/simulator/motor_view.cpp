@@ -16,6 +16,8 @@ const QColor kTyre(0x40, 0x40, 0x40);
 const QColor kHub(0xC8, 0x10, 0x2E);  // the red of the construction kit's parts
 const QColor kRunning(0x00, 0x80, 0x00);  // clGreen, as the main window's marks
 const QColor kStopped(0x90, 0x90, 0x90);
+const QColor kLampLit(0xFF, 0xD8, 0x20);
+const QColor kLampDark(0xD8, 0xD8, 0xD0);
 
 int validCode(int code)
 {
@@ -73,9 +75,18 @@ void MotorView::setState(int output, int command)
     update();
 }
 
+void MotorView::setLamp(bool lamp)
+{
+    if (lamp == m_lamp)
+        return;
+    m_lamp = lamp;
+    m_angle = 0.0;
+    update();
+}
+
 void MotorView::advance(double seconds)
 {
-    if (m_output == 0)
+    if (m_output == 0 || m_lamp)
         return;
     const double step = kTurnRate * seconds;
     m_angle = std::fmod(m_angle + (m_output == 2 ? step : -step) + 360.0, 360.0);
@@ -88,6 +99,28 @@ void MotorView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(width() / 2.0, height() / 2.0);
     const double outer = std::min(width(), height()) / 2.0 - 1.5;
+
+    if (m_lamp) {
+        // A bulb on its socket; lit, it glows with short rays around it.
+        const double glass = outer - 12.0;
+        const QPointF bulb = centre - QPointF(0, 4);
+        if (m_output != 0) {
+            p.setPen(QPen(kLampLit.darker(120), 2.0, Qt::SolidLine, Qt::RoundCap));
+            for (int ray = 0; ray < 8; ++ray) {
+                const double a = ray * std::numbers::pi / 4;
+                const QPointF d(std::cos(a), std::sin(a));
+                p.drawLine(bulb + d * (glass + 3), bulb + d * (glass + 8));
+            }
+        }
+        p.setPen(QPen(m_output == 0 && m_command != 0 ? kStopped : kTyre, 1.5,
+                      m_output == 0 && m_command != 0 ? Qt::DashLine : Qt::SolidLine));
+        p.setBrush(m_output != 0 ? kLampLit : kLampDark);
+        p.drawEllipse(bulb, glass, glass);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kTyre);
+        p.drawRect(QRectF(bulb.x() - glass / 2, bulb.y() + glass - 1, glass, 7));
+        return;
+    }
 
     if (m_output != 0) {
         drawArrowArc(p, centre, outer - 3.0, m_output == 2, QPen(kRunning, 2.2, Qt::SolidLine, Qt::FlatCap));

@@ -10,6 +10,8 @@ namespace kelvor {
 // direction ("links" counter-clockwise, "rechts" clockwise) and the wheel turns while
 // the motor runs. A motor that was told to run but is stopped (the box's watchdog ran
 // out) shows its commanded direction as a grey, dashed arrow on a still wheel.
+// An output that drives a lamp of the scene is drawn as a lamp that lights while the
+// output is on.
 class MotorView : public QWidget {
     Q_OBJECT
     // What the motor does now: 0 off, 1 left, 2 right.
@@ -18,12 +20,17 @@ class MotorView : public QWidget {
     Q_PROPERTY(int command READ command)
     // The wheel's angle in degrees, clockwise; moves only while the motor runs.
     Q_PROPERTY(double angle READ angle)
+    // Drawn as a lamp instead of a wheel.
+    Q_PROPERTY(bool lamp READ lamp)
 public:
     explicit MotorView(QWidget* parent = nullptr);
 
     int output() const { return m_output; }
     int command() const { return m_command; }
     double angle() const { return m_angle; }
+    bool lamp() const { return m_lamp; }
+    // Draws the output as a lamp ([lamp] set) or as a motor's wheel.
+    void setLamp(bool lamp);
 
     // Shows the motor's [output] and [command] (codes 0–2; others count as 0).
     void setState(int output, int command);
@@ -42,6 +49,7 @@ private:
     int m_output = 0;
     int m_command = 0;
     double m_angle = 0.0;
+    bool m_lamp = false;
 };
 
 }  // namespace kelvor

@@ -226,13 +226,36 @@ void ScenePanel::buildFaultMenu()
     });
 }
 
+QString ScenePanel::faultWords(const simulation::ModelFault& fault, const simulation::ModelDescription& scene)
+{
+    QString part;
+    if (fault.onInput()) {
+        part = QStringLiteral("E%1").arg(fault.port);
+        for (const simulation::ModelSensor& sensor : scene.sensors) {
+            if (sensor.input == fault.port) {
+                part += u' ' + sensor.name;
+                break;
+            }
+        }
+    } else {
+        part = QStringLiteral("M%1").arg(fault.port);
+        for (const simulation::ModelActuator& a : scene.actuators) {
+            if (a.motor == fault.port && a.kind != simulation::ModelActuator::Kind::Lamp) {
+                part += u' ' + a.name;
+                break;
+            }
+        }
+    }
+    return part + u' ' + simulation::ModelFault::label(fault.kind);
+}
+
 void ScenePanel::showFaults()
 {
     simulation::SceneModel* model = m_box.model();
     QStringList texts;
     if (model) {
         for (const simulation::ModelFault& f : model->faults())
-            texts << f.text();
+            texts << faultWords(f, model->description());
     }
     m_faults->setText(texts.isEmpty() ? QString() : QStringLiteral("Fehler: ") + texts.join(QStringLiteral(", ")));
     m_faults->setVisible(!texts.isEmpty());

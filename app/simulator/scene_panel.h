@@ -14,6 +14,8 @@ class QToolButton;
 
 namespace kelvor::simulation {
 class SimulatedBox;
+struct ModelDescription;
+struct ModelFault;
 }
 
 namespace kelvor {
@@ -37,6 +39,9 @@ public:
     void tick();
 
     static constexpr int kFrameMs = 33;
+
+    // [fault] of [scene] in the words of the fault menu: "E1 Etage 1 klemmt offen".
+    static QString faultWords(const simulation::ModelFault& fault, const simulation::ModelDescription& scene);
 
 signals:
     // Another scene (or none) was chosen, or its faults changed.

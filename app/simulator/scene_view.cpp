@@ -317,7 +317,7 @@ void SceneView::drawLegend(QPainter& p, const QRectF& area) const
     }
 }
 
-// A crash or a jammed motor, written across the top.
+// A crash or a jammed motor, written across the picture.
 void SceneView::drawTrouble(QPainter& p, const QRectF& area) const
 {
     QStringList lines;
@@ -334,7 +334,16 @@ void SceneView::drawTrouble(QPainter& p, const QRectF& area) const
     bold.setBold(true);
     bold.setPixelSize(12);
     p.setFont(bold);
-    const QRectF band(area.left(), area.top(), area.width(), 18.0 * double(lines.size()) + 4);
+    // Across the top, or across the bottom when a part crashed at its upper end, so
+    // that the band does not hide it.
+    bool atTop = true;
+    for (size_t i = 0; i < d.actuators.size(); ++i) {
+        if (m_model->actuators()[i].crashed && d.actuators[i].kind == simulation::ModelActuator::Kind::Carriage
+            && share(d.actuators[i].name) >= 0.5)
+            atTop = false;
+    }
+    const double height = 18.0 * double(lines.size()) + 4;
+    const QRectF band(area.left(), atTop ? area.top() : area.bottom() - height, area.width(), height);
     p.fillRect(band, QColor(0xFF, 0xE8, 0xE8));
     p.setPen(m_model->crash().isEmpty() ? kJam : kCrash);
     p.drawText(band.adjusted(6, 2, -6, -2), Qt::AlignLeft | Qt::AlignTop, lines.join(u'\n'));

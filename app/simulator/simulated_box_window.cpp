@@ -232,10 +232,16 @@ void SimulatedBoxWindow::refresh()
     for (int m = 1; m <= 4; ++m) {
         const int output = m_box.motorOutput(m);
         const int command = m_box.motorCommand(m);
+        m_motors[m - 1]->setLamp(drivesLamp(m));
         m_motors[m - 1]->setState(output, command);
         const bool stopped = output == 0 && command != 0;
         QLabel* state = m_motorStates[m - 1];
-        state->setText(stopped ? kWatchdogText : kMotorTexts[output]);
+        if (stopped)
+            state->setText(kWatchdogText);
+        else if (m_motors[m - 1]->lamp())
+            state->setText(output != 0 ? QStringLiteral("Lampe an") : QStringLiteral("Lampe aus"));
+        else
+            state->setText(kMotorTexts[output]);
         const QColor textColour = stopped ? kStoppedText : palette().color(QPalette::WindowText);
         if (state->palette().color(QPalette::WindowText) != textColour) {
             QPalette statePalette = state->palette();
@@ -300,9 +306,28 @@ bool SimulatedBoxWindow::drivenByModel(int input) const
     return m_box.model() && (m_box.model()->drivenInputs() & bit(input));
 }
 
+bool SimulatedBoxWindow::drivesLamp(int motor) const
+{
+    const simulation::SceneModel* model = m_box.model();
+    if (!model)
+        return false;
+    bool lamp = false;
+    for (const simulation::ModelActuator& a : model->description().actuators) {
+        if (a.motor != motor)
+            continue;
+        if (a.kind != simulation::ModelActuator::Kind::Lamp)
+            return false;
+        lamp = true;
+    }
+    return lamp;
+}
+
 void SimulatedBoxWindow::animate()
 {
     const double seconds = m_frameClock.restart() / 1000.0;
+    // A paused program holds the box's time: the wheels stand still with it.
+    if (m_box.timeHeld())
+        return;
     for (MotorView* view : m_motors)
         view->advance(seconds);
 }

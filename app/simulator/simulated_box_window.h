@@ -84,6 +84,8 @@ private:
     void onSwitchReleased(int input);
     void releaseHeld();
     void animate();
+    // Whether output [motor] drives only lamps of the scene.
+    bool drivesLamp(int motor) const;
     void showInputs();
     bool drivenByModel(int input) const;
     static int inputForKey(const QKeyEvent* event);

@@ -7,6 +7,7 @@
 #include "app/window/program_editor.h"
 #include "app/window/protocol_pane.h"
 #include "app/window/run_display.h"
+#include "app/trace/trace_display.h"
 #include "interpreter/run_world.h"
 
 #include <QtCore/QSettings>
@@ -37,6 +38,7 @@ DebugController::DebugController(QWidget& window, ProgramEditor& editor, EditorS
     connect(m_lineNumbers, &QAction::toggled, this, [this](bool on) { setLineNumbers(on); });
     m_runs = std::make_unique<RunDisplay>(window, editor, world.control(), world.state(), world.layer(),
                                           *window.findChild<QAction*>(QStringLiteral("Starten1")), menu);
+    m_trace = std::make_unique<TraceDisplay>(window, world.layer(), menu, [&editor](int line) { editor.goToLine(line); });
 
     protocolPane.installEventFilter(this);
     protocolPane.viewport()->installEventFilter(this);
@@ -52,7 +54,7 @@ void DebugController::addKeys()
     };
     const Key keys[] = {
         {"Neu1", QKeySequence(Qt::CTRL | Qt::Key_N)},       {"Laden1", QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {"Speichern1", QKeySequence(Qt::CTRL | Qt::Key_S)}, {"Starten1", QKeySequence(Qt::Key_F5)},
+        {"SofortSpeichern1", QKeySequence(Qt::CTRL | Qt::Key_S)}, {"Starten1", QKeySequence(Qt::Key_F5)},
         {"Beenden1", QKeySequence(Qt::CTRL | Qt::Key_Q)},   {"Befehle1", QKeySequence(Qt::Key_F1)},
     };
     for (const Key& key : keys) {

@@ -18,6 +18,7 @@ class ProgramEditor;
 class ProtocolPane;
 class RunDisplay;
 class RunWorld;
+class TraceDisplay;
 
 // The main window's tools for finding one's way in a program: line numbers (menu
 // "Programm" → "Zeilennummern", remembered in the settings), checking while typing,
@@ -37,6 +38,8 @@ public:
     LineChecker& checker() { return *m_checker; }
     // Pause, step, breakpoints, stop, the current line and the "Ablauf" window.
     RunDisplay& runs() { return *m_runs; }
+    // The signal trace and the "Verlauf" window.
+    TraceDisplay& trace() { return *m_trace; }
 
     // Puts the editor's caret on the program line that wrote protocol line
     // [protocolLine] and flashes it; false when no program line wrote it.
@@ -57,6 +60,7 @@ private:
     ProtocolPane& m_protocol;
     std::unique_ptr<LineChecker> m_checker;
     std::unique_ptr<RunDisplay> m_runs;
+    std::unique_ptr<TraceDisplay> m_trace;
     QAction* m_lineNumbers = nullptr;
 };
 

@@ -58,6 +58,11 @@ bool MessageBoxes::askReplace(QWidget*, const QString&, const QString&)
     return true;
 }
 
+RestoreAnswer MessageBoxes::askRestore(QWidget*, const QString&, const QString&)
+{
+    return RestoreAnswer::Later;
+}
+
 void fitTitle(QMessageBox& box)
 {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
@@ -126,6 +131,24 @@ bool QtMessageBoxes::askReplace(QWidget* parent, const QString& title, const QSt
     fitTitle(box);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+RestoreAnswer QtMessageBoxes::askRestore(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("RestoreOffer"));
+    QPushButton* restore = box.addButton(QStringLiteral("&Wiederherstellen"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Verwerfen"), QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(QStringLiteral("S&päter"), QMessageBox::RejectRole);
+    box.setDefaultButton(restore);
+    box.setEscapeButton(later);
+    fitTitle(box);
+    box.exec();
+    if (box.clickedButton() == restore)
+        return RestoreAnswer::Restore;
+    if (box.clickedButton() == discard)
+        return RestoreAnswer::Discard;
+    return RestoreAnswer::Later;
 }
 
 QString QtFileDialogs::openFileName(QWidget* parent, const QString& start)

@@ -19,6 +19,9 @@ enum class BoxIcon { None, Information, Critical };
 
 // The answers to the question about an edited program.
 enum class UnsavedAnswer { Save, Discard, Cancel };
+// The answers to the offer of a program that an earlier run did not save: restore it,
+// throw it away, or ask again at the next start.
+enum class RestoreAnswer { Restore, Discard, Later };
 
 // Modal message boxes with one "OK" button, questions, and other modal windows.
 class MessageBoxes {
@@ -43,6 +46,9 @@ public:
     // Asks under [title] whether an existing file may be replaced ("Ja", "Nein").
     // Boxes that do not ask answer yes.
     virtual bool askReplace(QWidget* parent, const QString& title, const QString& text);
+    // Offers under [title] to restore a program that was not saved ("Wiederherstellen",
+    // "Verwerfen", "Später"). Boxes that do not ask answer Later, which loses nothing.
+    virtual RestoreAnswer askRestore(QWidget* parent, const QString& title, const QString& text);
 };
 
 // The open and save dialogs for program files.
@@ -72,6 +78,7 @@ public:
     void closeAll() override;
     UnsavedAnswer askUnsaved(QWidget* parent, const QString& title, const QString& text) override;
     bool askReplace(QWidget* parent, const QString& title, const QString& text) override;
+    RestoreAnswer askRestore(QWidget* parent, const QString& title, const QString& text) override;
 
 private:
     // The boxes show() has open, the innermost last.

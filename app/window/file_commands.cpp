@@ -63,7 +63,7 @@ void FileCommands::markUnedited()
 
 bool FileCommands::mayDiscard()
 {
-    if (!edited())
+    if (!edited() || m_ending)
         return true;
     switch (m_boxes.askUnsaved(&m_window, kApplicationTitle, kUnsavedText)) {
     case UnsavedAnswer::Discard:
@@ -91,6 +91,7 @@ bool FileCommands::clearEditor()
         all.removeSelectedText();
     }
     markUnedited();
+    m_fileName.clear();
     return true;
 }
 
@@ -116,6 +117,23 @@ void FileCommands::loadPath(const QString& path)
     }
     markUnedited();
     m_saveDialogName = QFileInfo(path).absoluteFilePath();
+    m_fileName = m_saveDialogName;
+}
+
+bool FileCommands::restore(const QStringList& text, const QString& fileName)
+{
+    if (!mayDiscard())
+        return false;
+    QTextCursor all(m_editor.document());
+    all.select(QTextCursor::Document);
+    m_editor.expectLines(int(text.size()));
+    all.insertText(text.join(u'\n'));
+    m_fileName = fileName;
+    if (!fileName.isEmpty())
+        m_saveDialogName = fileName;
+    // Not saved anywhere yet: the text counts as edited, even where it equals the file.
+    m_editor.document()->setModified(true);
+    return true;
 }
 
 bool FileCommands::save()
@@ -128,20 +146,48 @@ bool FileCommands::save()
         m_saveDialogName = chosen;
         const QString name = programFileName(chosen);
         const QFileInfo existing(name);
-        // The dialog cannot ask itself: the name rule may still change the name.
-        if ((existing.exists() || existing.isSymLink()) &&
+        // The dialog cannot ask itself: the name rule may still change the name. The
+        // program's own file is its to replace.
+        if ((existing.exists() || existing.isSymLink()) && !isOwnFile(name) &&
             !m_boxes.askReplace(&m_window, kApplicationTitle, replaceQuestion(existing.fileName()))) {
             start = chosen;
             continue;
         }
-        {
-            const BusyCursor busy;
-            writeProgramFile(name, m_program.lines());
-        }
-        m_saveDialogName = name;
-        markUnedited();
+        writeTo(name);
         return true;
     }
+}
+
+bool FileCommands::saveInPlace()
+{
+    if (m_fileName.isEmpty())
+        return save();
+    writeTo(m_fileName);
+    return true;
+}
+
+void FileCommands::writeTo(const QString& name)
+{
+    {
+        const BusyCursor busy;
+        writeProgramFile(name, m_program.lines());
+    }
+    m_saveDialogName = name;
+    m_fileName = QFileInfo(name).absoluteFilePath();
+    markUnedited();
+}
+
+bool FileCommands::isOwnFile(const QString& name) const
+{
+    if (m_fileName.isEmpty())
+        return false;
+    const QFileInfo chosen(name);
+    const QFileInfo own(m_fileName);
+    if (chosen.absoluteFilePath() == own.absoluteFilePath())
+        return true;
+    // The same file under another name (a link, or a folder reached another way).
+    const QString canonical = chosen.canonicalFilePath();
+    return !canonical.isEmpty() && canonical == own.canonicalFilePath();
 }
 
 void FileCommands::replaceText(const QStringList& lines)

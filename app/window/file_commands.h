@@ -51,12 +51,26 @@ public:
     // "Laden": asks about edits, lets the user choose a file and puts its lines into
     // the editor. Throws FileError; the editor then keeps its text.
     void load();
-    // "Speichern": lets the user choose a name, asks before an existing file is
-    // replaced, and writes the editor's lines. False when the user cancelled. Throws
-    // FileError.
+    // "Speichern": lets the user choose a name, asks before an existing file other than
+    // fileName() is replaced, and writes the editor's lines. False when the user
+    // cancelled. Throws FileError.
     bool save();
+    // Ctrl+S: writes the editor's lines straight to fileName(), all or nothing; with no
+    // such file, saves as save() does. False when the user cancelled. Throws FileError.
+    bool saveInPlace();
     // Loads [path] (used as given) into the editor; throws FileError.
     void loadPath(const QString& path);
+    // Puts [text] (the editor's lines) back as edited text of the program file
+    // [fileName] (empty: none), as one step that Ctrl+Z undoes. Asks about edits
+    // first; false when the user kept the text.
+    bool restore(const QStringList& text, const QString& fileName);
+    // The program ends at once (logout, a signal): the edits are in the recovery file,
+    // and closing the window asks nothing from now on.
+    void endWithoutAsking() { m_ending = true; }
+
+    // The file the program was loaded from or last saved to (an absolute path); empty
+    // at start-up and after "Neu". Saving over it is never asked about.
+    const QString& fileName() const { return m_fileName; }
 
     // The names the dialogs start with.
     const QString& openDialogName() const { return m_openDialogName; }
@@ -65,6 +79,10 @@ public:
 private:
     // Replaces the editor's text by [lines] as one step that Ctrl+Z undoes.
     void replaceText(const QStringList& lines);
+    // Writes the editor's lines to [name] and makes it the program's file.
+    void writeTo(const QString& name);
+    // True when [name] is fileName() itself, under this name or another.
+    bool isOwnFile(const QString& name) const;
 
     QWidget& m_window;
     ProgramEditor& m_editor;
@@ -76,6 +94,8 @@ private:
     // The name last chosen in the open dialog; the name last loaded or saved.
     QString m_openDialogName;
     QString m_saveDialogName;
+    QString m_fileName;
+    bool m_ending = false;
 };
 
 }  // namespace kelvor

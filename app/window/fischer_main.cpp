@@ -419,8 +419,10 @@ void TFischerMain::Timer3Timer()
 void TFischerMain::motorButton(uint8_t code)
 {
     const int32_t n = toInt(ComboBox2->currentText());
-    if (n >= 1 && n <= 4)
+    if (n >= 1 && n <= 4) {
+        layer().explainMotor(n, trace::Cause::Button);
         layer().motor_setzen(uint8_t(n), code);
+    }
 }
 
 void TFischerMain::BMotorlinksClick()
@@ -440,6 +442,7 @@ void TFischerMain::BMotorStoppClick()
 
 void TFischerMain::BalleMausClick()
 {
+    layer().explainMotor(0, trace::Cause::AllOff);
     for (int n = 1; n <= 4; ++n)
         state().MotorZustand[n] = 0;
 }
@@ -447,6 +450,7 @@ void TFischerMain::BalleMausClick()
 void TFischerMain::BMotorausClick()
 {
     m_seams.sound->beep();
+    layer().explainMotor(0, trace::Cause::EmergencyOff);
     layer().IfClearMotors();
     layer().IfClose();
 }
@@ -488,6 +492,11 @@ void TFischerMain::Laden1Click()
 void TFischerMain::Speichern1Click()
 {
     m_files->save();
+}
+
+void TFischerMain::SofortSpeichern1Click()
+{
+    m_files->saveInPlace();
 }
 
 void TFischerMain::loadFile(const QString& path)

@@ -102,6 +102,9 @@ public:
     void loadFile(const QString& path);
     // Neu, Laden, Speichern and the question about unsaved edits.
     FileCommands& files() { return *m_files; }
+    // The editor pane, and the boxes the window shows its messages and questions in.
+    ProgramEditor& editor() { return *MemoEingabe; }
+    MessageBoxes& boxes() { return *m_seams.boxes; }
 
     // Runs the program in the editor once (see Interpreter::interpret()). Throws
     // ConversionError like the interpreter.
@@ -164,6 +167,9 @@ public slots:
     void Laden1Click();
     // "S&peichern": writes the editor's lines to a program file, all or nothing.
     void Speichern1Click();
+    // "Sofort speichern" (Ctrl+S): writes the editor's lines straight to the program's
+    // file; only a program without one gets the dialog.
+    void SofortSpeichern1Click();
 
 signals:
     // The window has been closed; the application ends once control is back in its

@@ -314,6 +314,9 @@ void TFischerMain::buildMenus()
     item(programm, "Starten1", QStringLiteral("&Starten"), &TFischerMain::BStartClick);
     programm->addSeparator()->setObjectName(QStringLiteral("N1"));
     item(programm, "Beenden1", QStringLiteral("&Beenden"), &TFischerMain::Beenden1Click);
+    // Ctrl+S: the "Speichern" entry keeps its dialog; this one saves in one step.
+    programm->addSeparator()->setObjectName(QStringLiteral("N3"));
+    item(programm, "SofortSpeichern1", QStringLiteral("Sofort speichern"), &TFischerMain::SofortSpeichern1Click);
 
     QMenu* hilfe = bar->addMenu(QStringLiteral("Hilfe"));
     hilfe->setObjectName(QStringLiteral("Hilfe1"));

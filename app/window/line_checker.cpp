@@ -39,7 +39,7 @@ void LineChecker::checkNow()
         marks.push_back({f.line,
                          f.severity == LineFinding::Severity::Error ? ProgramEditor::MarkKind::Error
                                                                     : ProgramEditor::MarkKind::Warning,
-                         f.text});
+                         f.hint.isEmpty() ? f.text : f.text + u'\n' + f.hint});
     }
     m_editor.setMarks(std::move(marks));
 }

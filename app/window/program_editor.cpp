@@ -8,6 +8,7 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QPlainTextDocumentLayout>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
 #include <algorithm>
@@ -363,6 +364,25 @@ void ProgramEditor::setCurrentLine(int line)
     m_current = line;
     updateSelections();
     m_gutter->update();
+    if (line >= 0)
+        scrollToLine(line);
+}
+
+void ProgramEditor::scrollToLine(int line)
+{
+    QTextBlock block;
+    int row = 0;
+    if (!rowOf(line, &block, &row))
+        return;
+    const int rowHeight = std::max(1, fontMetrics().lineSpacing());
+    const int first = lineAtY(0);
+    const int last = lineAtY(viewport()->height() - rowHeight);
+    if (first >= 0 && last >= first && line >= first && line <= last)
+        return;
+    // The scroll bar counts the rows of the laid-out text, as program lines do.
+    QScrollBar* bar = verticalScrollBar();
+    const int rows = std::max(1, viewport()->height() / rowHeight);
+    bar->setValue(std::clamp(line - rows / 3, bar->minimum(), bar->maximum()));
 }
 
 void ProgramEditor::goToLine(int line)

@@ -51,8 +51,12 @@ public:
     // The tooltip of [line]: the texts of its marks, empty when it has none.
     QString markText(int line) const;
 
-    // The line a running program is on, highlighted; -1: none.
+    // The line a running program is on, highlighted and scrolled into view when it is
+    // out of it; -1: none.
     void setCurrentLine(int line);
+    // Scrolls so that program line [line] is shown, a third down from the top, when it
+    // is not shown whole; the caret stays where it is.
+    void scrollToLine(int line);
     int currentLine() const { return m_current; }
 
     // Puts the caret on the start of [line], shows it and flashes it.

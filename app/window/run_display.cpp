@@ -96,9 +96,15 @@ void RunDisplay::pauseOrResume()
 void RunDisplay::step()
 {
     if (m_control.paused()) {
+        m_stepping = true;
         m_control.step();
     } else if (m_control.running()) {
         m_control.pause();
+    } else if (m_steppedToEnd) {
+        m_steppedToEnd = false;
+        showRunWindow();
+        m_runWindow->setEndNotice(true);
+        m_runWindow->refresh();
     } else {
         // A run that pauses before its first line.
         m_control.pause();
@@ -129,15 +135,20 @@ void RunDisplay::syncBreakpoints()
 void RunDisplay::runStarted(int depth)
 {
     if (depth == 1) {
+        m_steppedToEnd = false;
+        if (m_runWindow)
+            m_runWindow->setEndNotice(false);
         syncBreakpoints();
         m_refresh.start();
     }
 }
 
-void RunDisplay::runEnded(int depth, EndReason)
+void RunDisplay::runEnded(int depth, EndReason reason)
 {
     if (depth > 1)
         return;
+    m_steppedToEnd = m_stepping && reason == EndReason::None;
+    m_stepping = false;
     m_refresh.stop();
     m_editor.setCurrentLine(-1);
     refreshRunWindow();
@@ -152,6 +163,7 @@ void RunDisplay::holding(RunPosition at, Hold what)
 {
     m_editor.setCurrentLine(at.line);
     if (what == Hold::Pause) {
+        m_stepping = false;
         // A pause needs its buttons at hand.
         showRunWindow();
     }

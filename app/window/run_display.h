@@ -37,7 +37,9 @@ public:
     // The menu entries' actions.
     void showRunWindow();       // "Ablauf" (F6)
     void pauseOrResume();       // "Pause/Weiter"
-    void step();                // "Einzelschritt" (F10): also starts a run paused at its first line
+    // "Einzelschritt" (F10): also starts a run paused at its first line. Right after a
+    // run has ended by a step it says so in "Ablauf" instead; the next F10 starts anew.
+    void step();
     void toggleBreakpoint();    // "Haltepunkt" (F9) on the caret's line
     void stop();                // "Stopp" (Shift+F5)
 
@@ -69,6 +71,8 @@ private:
     QAction& m_start;
     RunWindow* m_runWindow = nullptr;
     QTimer m_refresh;
+    bool m_stepping = false;      // a step was asked for and has not paused yet
+    bool m_steppedToEnd = false;  // the last run ended by a step
 };
 
 }  // namespace kelvor

@@ -46,6 +46,24 @@ void setText(Widget* label, const QString& text)
         label->setText(text);
 }
 
+// What the labels mean, for pupils.
+const struct {
+    QString counter = QStringLiteral("Zähler Z%1: die Zahl, die SETZE, INC und DEC in Z%1 ablegen");
+    QString loop = QStringLiteral("Merkt sich, in welcher Zeile eine offene WIEDERHOLE-Schleife beginnt; "
+                                  "„frei“: keine Schleife benutzt diesen Platz");
+    QString inLoop = QStringLiteral("„ja“, solange das Programm in einer WIEDERHOLE-Schleife ist");
+    QString depth = QStringLiteral("Wie viele Programme gerade laufen: 1 normal, 2 wenn während eines DELAY noch "
+                                   "einmal „Start“ gedrückt wurde");
+    QString infos = QStringLiteral("„ja“: das Protokoll zeigt mehr (INFOS schaltet es um)");
+    QString abbruch = QStringLiteral("„ja“, nachdem der Knopf „Abbruch“ gedrückt wurde (ein zweiter Druck schaltet "
+                                     "zurück): BIS ABBRUCH beendet dann die Schleife");
+    QString motor = QStringLiteral("Was Motor M%1 zuletzt befohlen wurde, vom Programm oder mit den Motorknöpfen: "
+                                   "AUS, LINKS oder RECHTS");
+    QString inputs = QStringLiteral("Die Eingänge bei der letzten Abfrage, wie im Hauptfenster von E8 links bis E1 "
+                                    "rechts; 1: Eingang geschlossen (Taster gedrückt)");
+    QString analog = QStringLiteral("Der Wert, den das Interface zuletzt für den Analogeingang %1 gemeldet hat");
+} kTips;
+
 QGroupBox* group(const QString& title, QVBoxLayout* into)
 {
     auto* box = new QGroupBox(title);
@@ -55,6 +73,20 @@ QGroupBox* group(const QString& title, QVBoxLayout* into)
 }
 
 }  // namespace
+
+QString RunWindow::holdText(WorldHold hold)
+{
+    switch (hold) {
+    case WorldHold::Time:
+        return QStringLiteral("Das Modell steht still, bis das Programm weiterläuft.");
+    case WorldHold::Motors:
+        return QStringLiteral("Die Motoren des Interfaces sind aus, bis das Programm weiterläuft: ein angehaltenes "
+                              "Programm kann nicht auf Endschalter achten.");
+    case WorldHold::None:
+        break;
+    }
+    return {};
+}
 
 RunWindow::RunWindow(RunControl& control, RunState& state, InterfaceLayer& layer, Actions actions, QWidget* parent)
     : QWidget(parent, Qt::Tool)
@@ -73,31 +105,36 @@ RunWindow::RunWindow(RunControl& control, RunState& state, InterfaceLayer& layer
     bold.setBold(true);
     m_status->setFont(bold);
     column->addWidget(m_status);
+    m_hold = new QLabel;
+    m_hold->setObjectName(QStringLiteral("Halt"));
+    m_hold->setWordWrap(true);
+    m_hold->hide();
+    column->addWidget(m_hold);
 
     QGroupBox* counters = group(QStringLiteral("Zähler"), column);
     for (int k = 1; k <= 9; ++k)
         m_counters[size_t(k)] = value(QStringLiteral("Z%1").arg(k), QStringLiteral("Z%1").arg(k), counters, (k - 1) / 3,
-                                      (k - 1) % 3);
+                                      (k - 1) % 3, kTips.counter.arg(k));
 
     QGroupBox* loops = group(QStringLiteral("Schleifen"), column);
     for (int k = 1; k <= 10; ++k)
         m_slots[size_t(k)] = value(QStringLiteral("Schleife%1").arg(k), QStringLiteral("Schleife[%1]").arg(k), loops,
-                                   (k - 1) / 2, (k - 1) % 2);
-    m_inSchleife = value(QStringLiteral("inSchleife"), QStringLiteral("inSchleife"), loops, 5, 0);
-    m_depth = value(QStringLiteral("Tiefe"), QStringLiteral("Tiefe der Läufe"), loops, 5, 1);
+                                   (k - 1) / 2, (k - 1) % 2, kTips.loop);
+    m_inSchleife = value(QStringLiteral("inSchleife"), QStringLiteral("inSchleife"), loops, 5, 0, kTips.inLoop);
+    m_depth = value(QStringLiteral("Tiefe"), QStringLiteral("Tiefe der Läufe"), loops, 5, 1, kTips.depth);
 
     QGroupBox* flags = group(QStringLiteral("Schalter und Motoren"), column);
-    m_infosFlag = value(QStringLiteral("InfosFlag"), QStringLiteral("InfosFlag"), flags, 0, 0);
-    m_abbruchFlag = value(QStringLiteral("AbbruchFlag"), QStringLiteral("AbbruchFlag"), flags, 0, 1);
+    m_infosFlag = value(QStringLiteral("InfosFlag"), QStringLiteral("InfosFlag"), flags, 0, 0, kTips.infos);
+    m_abbruchFlag = value(QStringLiteral("AbbruchFlag"), QStringLiteral("AbbruchFlag"), flags, 0, 1, kTips.abbruch);
     for (int n = 1; n <= 4; ++n)
         m_motors[size_t(n)] = value(QStringLiteral("MotorZustand%1").arg(n), QStringLiteral("MotorZustand[%1]").arg(n),
-                                    flags, 1 + (n - 1) / 2, (n - 1) % 2);
+                                    flags, 1 + (n - 1) / 2, (n - 1) % 2, kTips.motor.arg(n));
 
     QGroupBox* readings = group(QStringLiteral("Zuletzt gelesen"), column);
-    m_inputs = value(QStringLiteral("Eingaenge"), QStringLiteral("E1–E8"), readings, 0, 0);
-    m_inputs->setToolTip(QStringLiteral("1: Eingang geschlossen, von E1 links bis E8 rechts"));
-    m_analogX = value(QStringLiteral("AnalogX"), QStringLiteral("Analog X"), readings, 1, 0);
-    m_analogY = value(QStringLiteral("AnalogY"), QStringLiteral("Analog Y"), readings, 1, 1);
+    // In the main window's order: E1 on the right.
+    m_inputs = value(QStringLiteral("Eingaenge"), QStringLiteral("E8–E1"), readings, 0, 0, kTips.inputs);
+    m_analogX = value(QStringLiteral("AnalogX"), QStringLiteral("Analog X"), readings, 1, 0, kTips.analog.arg(u'X'));
+    m_analogY = value(QStringLiteral("AnalogY"), QStringLiteral("Analog Y"), readings, 1, 1, kTips.analog.arg(u'Y'));
 
     auto* buttons = new QHBoxLayout;
     m_pause = new QPushButton(QStringLiteral("Pause"));
@@ -118,12 +155,16 @@ RunWindow::RunWindow(RunControl& control, RunState& state, InterfaceLayer& layer
     refresh();
 }
 
-QLabel* RunWindow::value(const QString& name, const QString& caption, QWidget* box, int row, int column)
+QLabel* RunWindow::value(const QString& name, const QString& caption, QWidget* box, int row, int column,
+                         const QString& tip)
 {
     auto* grid = static_cast<QGridLayout*>(box->layout());
-    grid->addWidget(new QLabel(caption + QStringLiteral(":")), row, column * 2);
+    auto* captionLabel = new QLabel(caption + QStringLiteral(":"));
+    captionLabel->setToolTip(tip);
+    grid->addWidget(captionLabel, row, column * 2);
     auto* label = new QLabel;
     label->setObjectName(name);
+    label->setToolTip(tip);
     label->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(label, row, column * 2 + 1);
@@ -136,8 +177,13 @@ void RunWindow::refresh()
         setText(m_status, QStringLiteral("angehalten in Zeile %1").arg(m_control.pausedAt().line));
     else if (m_control.running())
         setText(m_status, QStringLiteral("läuft in Zeile %1").arg(m_control.position().line));
+    else if (m_endNotice)
+        setText(m_status, kEndedText);
     else
         setText(m_status, QStringLiteral("kein Programm läuft"));
+    const QString hold = m_control.paused() ? holdText(m_layer.worldHeld()) : QString();
+    setText(m_hold, hold);
+    m_hold->setVisible(!hold.isEmpty());
     setText(m_pause, m_control.paused() ? QStringLiteral("Weiter") : QStringLiteral("Pause"));
 
     for (int k = 1; k <= 9; ++k)
@@ -158,7 +204,7 @@ void RunWindow::refresh()
     if (word == IF_ERROR) {
         bits = QStringLiteral("keine Antwort");
     } else {
-        for (int k = 1; k <= 8; ++k)
+        for (int k = 8; k >= 1; --k)
             bits += (uint32_t(word) & EingangMaske[size_t(k)]) != 0 ? u'1' : u'0';
     }
     setText(m_inputs, bits);

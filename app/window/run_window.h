@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "device/interface_layer.h"
+
 #include <QtWidgets/QWidget>
 
 #include <array>
@@ -12,7 +14,6 @@ class QPushButton;
 
 namespace kelvor {
 
-class InterfaceLayer;
 class RunControl;
 struct RunState;
 
@@ -38,11 +39,19 @@ public:
     // Reads the state, the runs' position and the readings anew.
     void refresh();
 
+    // While no program runs, the status says that the stepped run has ended and that
+    // F10 starts it anew ([on]), instead of "kein Programm läuft".
+    void setEndNotice(bool on) { m_endNotice = on; }
+    static inline const QString kEndedText = QStringLiteral("Programm zu Ende – F10 startet es von vorn");
+    // What a pause does to the box, for the line below the status; "" for nothing.
+    static QString holdText(WorldHold hold);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QLabel* value(const QString& name, const QString& caption, QWidget* box, int row, int column);
+    // A value [name] with its [caption] at [row], [column] of [box]; both carry [tip].
+    QLabel* value(const QString& name, const QString& caption, QWidget* box, int row, int column, const QString& tip);
 
     RunControl& m_control;
     RunState& m_state;
@@ -50,6 +59,8 @@ private:
     Actions m_actions;
 
     QLabel* m_status = nullptr;
+    QLabel* m_hold = nullptr;
+    bool m_endNotice = false;
     std::array<QLabel*, 10> m_counters{};  // 1–9
     std::array<QLabel*, 11> m_slots{};     // 1–10
     QLabel* m_inSchleife = nullptr;

@@ -109,8 +109,14 @@ public:
     void beep() override { ++beeps; }
 };
 
+// The clock of the simulated box: the steady clock, or the fake platform's clock, so
+// that the box's scene moves as the test's virtual time does.
+enum class BoxTime { Steady, Platform };
+
 struct World {
-    World()
+    explicit World(BoxTime boxTime = BoxTime::Steady)
+        : box(boxTime == BoxTime::Platform ? simulation::SimulatedBox::Clock([this] { return uint64_t(fake.clock.now); })
+                                           : simulation::SimulatedBox::Clock())
     {
         host.layer = &layer;
         drv.ports().simulateAll();

@@ -5,6 +5,9 @@
 
 #include "tests/interpreter/interpreter_world.h"
 
+#include "simulation/model_file.h"
+#include "simulation/scene_model.h"
+
 #include <gtest/gtest.h>
 
 namespace kelvor::test {
@@ -46,7 +49,11 @@ public:
 };
 
 struct ControlWorld : World {
-    ControlWorld() { control.setObserver(&recorder); }
+    explicit ControlWorld(BoxTime boxTime = BoxTime::Steady)
+        : World(boxTime)
+    {
+        control.setObserver(&recorder);
+    }
     Recorder recorder;
 };
 
@@ -283,6 +290,121 @@ TEST(RunControl, StopWithNoRunSwitchesTheMotorsOffOnly)
     EXPECT_EQ(w.state.MotorZustand[3], 0);
     ASSERT_FALSE(w.run({"INC Z1 1"}));
     EXPECT_EQ(w.protocol.lines, framed({}));
+}
+
+// Stop leaves the box as CLOSE would when the stopped program opened it, so that the
+// next run's INIT finds it free. A box opened before the run (the "Init" button) stays
+// open, and its INIT fails as before.
+TEST(RunControl, StopClosesTheInterfaceThatTheStoppedRunOpened)
+{
+    for (bool openedBefore : {false, true}) {
+        SCOPED_TRACE(openedBefore ? "opened before the run" : "opened by the program");
+        ControlWorld w;
+        if (openedBefore) {
+            ASSERT_NE(w.layer.IfOpen(QStringLiteral("COM1")), IF_ERROR);
+        }
+        w.control.setBreakpoint(2, true);
+        w.recorder.onPause = [&](RunPosition) { w.control.end(EndReason::Stop); };
+        ASSERT_FALSE(w.run({"INIT COM1", "MOTOR 1 LINKS", "DELAY 100", "CLOSE"}));
+        EXPECT_EQ(w.control.lastEnd(), EndReason::Stop);
+        EXPECT_EQ(w.drv.isOpen(), openedBefore);
+        if (!openedBefore) {
+            EXPECT_EQ(QStringList(w.events.events.end() - 2, w.events.events.end()), (QStringList{"clear", "close"}));
+        }
+        EXPECT_EQ(w.host.boxes.size(), openedBefore ? 1 : 0);
+
+        w.control.setBreakpoint(2, false);
+        w.recorder.onPause = nullptr;
+        ASSERT_FALSE(w.runAgain());
+        EXPECT_EQ(w.host.boxes.size(), openedBefore ? 2 : 0) << "the second INIT";
+        EXPECT_EQ(w.protocol.lines.back(), kStop);
+    }
+}
+
+// A run that ends by itself leaves an interface it did not close open, as it always did.
+TEST(RunControl, AProgramThatEndsWithoutCloseLeavesTheInterfaceOpen)
+{
+    ControlWorld w;
+    ASSERT_FALSE(w.run({"INIT COM1", "MOTOR 1 LINKS"}));
+    EXPECT_TRUE(w.drv.isOpen());
+    w.control.end(EndReason::Stop);  // no run: only the motors
+    EXPECT_TRUE(w.drv.isOpen());
+}
+
+// While a run is paused the scene's clock stands still: the lift's cab, on its way up
+// with M1 on, neither moves nor crashes, however long the pause; it goes on with the
+// run. A run started inside the pause lets the world go on while it runs.
+TEST(RunControl, APauseHoldsTheSimulatedScene)
+{
+    ControlWorld w(BoxTime::Platform);
+    QString error;
+    const auto aufzug = simulation::loadModel(QStringLiteral("Aufzug"), &error);
+    ASSERT_TRUE(aufzug) << error.toStdString();
+    w.box.setModel(std::make_unique<simulation::SceneModel>(*aufzug));
+    const auto cab = [&] { return w.box.model()->actuators().at(0).position; };
+    const double start = cab();
+    w.fake.pump.maxStep = 100;
+    w.control.setBreakpoint(3, true);
+    std::vector<WorldHold> holds;
+    double atPause = 0;
+    int idles = 0;
+    w.recorder.onPause = [&](RunPosition p) {
+        if (p.depth != 1)
+            return;
+        if (holds.empty())
+            atPause = cab();
+        holds.push_back(w.layer.worldHeld());  // also when told again after the nested run
+    };
+    w.fake.pump.onIdle = [&] {
+        if (!w.control.paused() || w.control.depth() != 1)
+            return;
+        w.layer.IfGetInputs();  // the window's input display
+        if (++idles == 60) {    // six seconds: the cab would have hit the top
+            EXPECT_NEAR(cab(), atPause, 0.01);
+            EXPECT_EQ(w.state.MotorZustand[1], 2) << "the motor keeps its command";
+            EXPECT_EQ(w.box.motorOutput(1), 2);
+            const double beforeNested = cab();
+            w.source.setLines({"MOTOR 1 RECHTS", "DELAY 200", "INC Z2 1"});  // no line 3: no breakpoint
+            w.interp.interpret();  // a second run inside the pause: the world moves
+            EXPECT_NEAR(cab(), beforeNested + 8, 1);
+            w.source.setLines({"INIT COM1", "MOTOR 1 RECHTS", "DELAY 1000", "INC Z1 1", "DELAY 1000", "MOTOR 1 AUS"});
+            w.control.resume();
+        }
+    };
+    ASSERT_FALSE(w.run({"INIT COM1", "MOTOR 1 RECHTS", "DELAY 1000", "INC Z1 1", "DELAY 1000", "MOTOR 1 AUS"}));
+    EXPECT_EQ(idles, 60);
+    EXPECT_NEAR(atPause, start + 40, 5) << "one second up at 40 a second";
+    EXPECT_NEAR(cab(), start + 88, 5) << "one more second after the pause, and the nested run's 0.2 s";
+    EXPECT_EQ(w.box.model()->crash(), QString());
+    EXPECT_EQ(holds, (std::vector<WorldHold>{WorldHold::Time, WorldHold::Time}));
+    EXPECT_EQ(w.layer.worldHeld(), WorldHold::None);
+    EXPECT_FALSE(w.box.timeHeld());
+}
+
+// Stop and a step end the hold: the world goes on with whatever runs next.
+TEST(RunControl, StepAndStopLetTheWorldGoOn)
+{
+    for (bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stop" : "step");
+        ControlWorld w(BoxTime::Platform);
+        w.control.setBreakpoint(2, true);
+        std::vector<bool> heldWhilePaused;
+        w.recorder.onPause = [&](RunPosition p) {
+            heldWhilePaused.push_back(w.box.timeHeld());
+            if (p.line == 2)
+                stop ? w.control.end(EndReason::Stop) : w.control.step();
+            else
+                w.control.resume();
+        };
+        w.recorder.onHold = [&](RunPosition, Hold what) {
+            if (what != Hold::Pause)
+                heldWhilePaused.push_back(w.box.timeHeld());
+        };
+        ASSERT_FALSE(w.run({"INIT COM1", "MOTOR 1 RECHTS", "DELAY 10", "INC Z1 1"}));
+        EXPECT_EQ(heldWhilePaused, stop ? (std::vector<bool>{true}) : (std::vector<bool>{true, false, true}));
+        EXPECT_FALSE(w.box.timeHeld());
+        EXPECT_EQ(w.layer.worldHeld(), WorldHold::None);
+    }
 }
 
 }  // namespace

@@ -43,6 +43,25 @@ protected:
     QStringList events;
 };
 
+// Held time stands the scene and the watchdog still; the scene goes on where it stood.
+TEST_F(SceneBox, HeldTimeStandsTheSceneAndTheWatchdogStill)
+{
+    load("Aufzug");
+    box.writeMotor(1, 2);
+    poll(500);
+    const double before = position(0);
+    box.holdTime(true);
+    now += 6000;  // unheld, the cab would hit the top
+    box.stepModel();
+    EXPECT_EQ(position(0), before);
+    EXPECT_EQ(box.motorOutput(1), 2) << "no time passed for the watchdog either";
+    box.holdTime(false);
+    EXPECT_EQ(box.motorOutput(1), 2);
+    poll(500);
+    EXPECT_NEAR(position(0), before + 20, 0.5);
+    EXPECT_EQ(box.model()->crash(), QString());
+}
+
 TEST_F(SceneBox, ACarriageMovesWithItsOutputAndItsSwitchesFollow)
 {
     load("Aufzug");

@@ -39,10 +39,11 @@ public:
     void closeAll() override { ++closeAlls; }
 
     // The questions asked, and the answers to give in turn; with none left, a question
-    // is answered as a box that does not ask would (Discard, yes).
+    // is answered as a box that does not ask would (Discard, yes, Later).
     QStringList questions;
     std::vector<UnsavedAnswer> unsavedAnswers;
     std::vector<bool> replaceAnswers;
+    std::vector<RestoreAnswer> restoreAnswers;
     UnsavedAnswer askUnsaved(QWidget* parent, const QString& title, const QString& text) override
     {
         questions.append(text);
@@ -52,6 +53,12 @@ public:
     {
         questions.append(text);
         return next(replaceAnswers, [&] { return MessageBoxes::askReplace(parent, title, text); });
+    }
+
+    RestoreAnswer askRestore(QWidget* parent, const QString& title, const QString& text) override
+    {
+        questions.append(text);
+        return next(restoreAnswers, [&] { return MessageBoxes::askRestore(parent, title, text); });
     }
 
 private:

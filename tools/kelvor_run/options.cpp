@@ -6,6 +6,7 @@
 
 #include "cli/cli_text.h"
 #include "simulation/model_file.h"
+#include "trace/trace_export.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QRegularExpression>
@@ -157,6 +158,21 @@ std::vector<OptionRow> optionRows()
              o.maxLines = lines;
              return QString();
          }},
+        {u"trace"_s, u"DATEI"_s,
+         u"Schreibt nach dem Ablauf den Verlauf in die DATEI: jede Änderung der Eingänge E1 bis E8, der Motoren "
+         u"M1 bis M4 und der Analogwerte X und Y mit ihrer Zeit in ms und ihrer Ursache (die Programmzeile, der "
+         u"Sensor des Modells, …), dazu Start, Ende, Fehlerzeilen und Unfälle des Modells. Endet der Name auf "
+         u".csv, als CSV (eine Zeile je Änderung), auf .vcd als VCD für Logikanalysator-Programme. Die Zeit ist "
+         u"die Modellzeit mit --model, die virtuelle Zeit mit --virtual-time, sonst die Zeit seit dem Start. Die "
+         u"Datei entsteht ganz oder gar nicht; eine bestehende wird ersetzt."_s,
+         [](const QString& value, Options& o) {
+             if (value.trimmed().isEmpty())
+                 return u"ein Dateiname fehlt."_s;
+             if (!trace::formatForPath(value))
+                 return quoted(value) + u" endet weder auf .csv noch auf .vcd."_s;
+             o.tracePath = value;
+             return QString();
+         }},
         // Only for scripts that still pass it: the simulated box is the default anyway.
         {u"simulate"_s, QString(),
          u"COM1 bis COM4 führen zum simulierten Interface. Das ist ohnehin die Vorgabe: die Option ändert nichts "
@@ -262,7 +278,9 @@ Standardfehlerausgabe) oder die Argumente falsch sind; 3, wenn eine Grenze der
 Befehlszeile den Ablauf beendet hat (--max-lines, --max-ms); 4, wenn das geöffnete
 Interface während des Ablaufs verloren ging (die Standardfehlerausgabe sagt warum);
 5, wenn im Modell von --model etwas angestoßen ist, ein Unfall geschah oder ein Motor
-blockiert war (vor 3: auch wenn danach eine Grenze den Ablauf beendet hat).
+blockiert war (vor 3: auch wenn danach eine Grenze den Ablauf beendet hat);
+6, wenn der Ablauf gut ging, aber der Verlauf (--trace) nicht gespeichert werden
+konnte (die Standardfehlerausgabe sagt warum).
 
 Wie auch immer kelvor-run endet, auch durch SIGINT, SIGTERM, SIGHUP oder einen Leser
 der Standardausgabe, der nicht mehr liest: ein geöffnetes serielles Interface bekommt

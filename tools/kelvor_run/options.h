@@ -32,6 +32,7 @@ struct Options {
     ModelOptions model;            // --model, --fault, --press, --max-ms
     std::vector<int> breakpoints;  // lines 0–255 before which the run pauses (and goes on)
     uint64_t maxLines = 0;         // the run is stopped after this many executed lines; 0: no bound
+    QString tracePath;             // --trace: the signal trace goes here (.csv or .vcd); empty: none
 };
 
 enum class Parsed { Run, Help, Version, Error };

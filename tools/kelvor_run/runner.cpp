@@ -4,6 +4,7 @@
 
 #include "event_lines.h"
 #include "process_end.h"
+#include "trace_run.h"
 
 #include "files/file_error.h"
 #include "files/program_file.h"
@@ -260,6 +261,14 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
         writeLine(err, errorBoxText(e.message()));
         return kExitUsageOrFile;
     }
+    // A trace that could not be saved is found out before the run, where it can be.
+    if (!options.tracePath.isEmpty()) {
+        const QString problem = traceTargetProblem(options.tracePath);
+        if (!problem.isEmpty()) {
+            writeLine(err, QStringLiteral("kelvor-run: --trace: ") + problem);
+            return kExitUsageOrFile;
+        }
+    }
 
     VirtualClock virtualClock;
     SteadyClock steadyClock;
@@ -299,11 +308,17 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
     if (!options.inputs.empty())
         box.setInputSequence(options.inputs);
 
+    std::optional<TraceRun> trace;
+    if (!options.tracePath.isEmpty())
+        trace.emplace(options, box, clock);
+
     FileSource source(std::move(bytes));
     StreamProtocol protocol(out);
     RunnerHost host(log, err);
     RunWorld world(InterfaceBlock{&drv}, {&clock, &escape, &pump, &sound}, source, protocol, host);
     host.world = &world;
+    if (trace)
+        trace->attach(world, box, source);
     if (log.on())
         world.layer().setObserver(&log);
     bool lost = false;
@@ -322,17 +337,30 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
         log.write(EventKind::Limit, ms);
         control.end(EndReason::Limit);
     };
+    int status = kExitOk;
     try {
         world.interpret();
     } catch (const ConversionError& e) {
         writeLine(err, QStringLiteral("error: ") + errorBoxText(e.message()));
-        return kExitConversionError;
+        status = kExitConversionError;
     }
-    if (lost)
-        return kExitLost;
-    if (sceneBroke)
-        return kExitScene;
-    return control.lastEnd() == EndReason::Limit ? kExitLimit : kExitOk;
+    if (status == kExitOk && lost)
+        status = kExitLost;
+    if (status == kExitOk && sceneBroke)
+        status = kExitScene;
+    if (status == kExitOk && control.lastEnd() == EndReason::Limit)
+        status = kExitLimit;
+    if (trace) {
+        // The trace of a run that failed is the one most worth reading: it is written
+        // whatever the run's end.
+        const QString problem = trace->save(options.tracePath);
+        if (!problem.isEmpty()) {
+            writeLine(err, QStringLiteral("kelvor-run: Verlauf nicht gespeichert: ") + problem);
+            if (status == kExitOk)
+                status = kExitTrace;
+        }
+    }
+    return status;
 }
 
 int runMain(int argc, char** argv)

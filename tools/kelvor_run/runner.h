@@ -19,6 +19,7 @@ constexpr int kExitUsageOrFile = 2;
 constexpr int kExitLimit = 3;  // a bound given on the command line was reached
 constexpr int kExitLost = 4;   // the open interface box was lost during the run
 constexpr int kExitScene = 5;  // the scene of --model crashed or a motor in it jammed
+constexpr int kExitTrace = 6;  // the run went well, but its trace could not be saved
 
 // Runs the program of [options] once, as the start button would; protocol lines go to
 // [out], events and error messages to [err]. Returns the exit status.

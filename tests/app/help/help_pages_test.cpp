@@ -97,7 +97,7 @@ const std::vector<FixedLine> kFixedLines = {
     {1, 133, R"x("delay 10)x"},
     {1, 134, R"x("Bis Nicht E 1)x"},
     {1, 138, R"x(Zurück durch "E","Alt+F4" oder Mausklick)x"},
-    {2, 2, R"x(Hilfe zu dem Programm Dorvat)x"},
+    {2, 2, R"x(Hilfe zu dem Programm Kelvor)x"},
     {2, 3, R"x(Version 0.1 Stand 1.1.2001)x"},
     {2, 20, R"x(Tastaturkürzel)x"},
     {2, 23, R"x(<Alt+N> Ein neues Programm schreiben. Alle alten Befehle werden gelöscht.)x"},
@@ -110,7 +110,7 @@ const std::vector<FixedLine> kFixedLines = {
     {2, 30, R"x(<Alt+E> Ende des Programms)x"},
     {2, 32, R"x(Zurück durch "E","Alt+F4" oder Mausklick)x"},
     {3, 2, R"x(Programm Info)x"},
-    {3, 4, R"x(Tavorin V. 0.1)x"},
+    {3, 4, R"x(Kelvor V. 0.1)x"},
     {3, 5, R"x(Informationen zu der verwendeten DLL und mehr unter)x"},
     {3, 8, R"x(Zurück durch "E","Alt+F4" oder Mausklick)x"},
 };

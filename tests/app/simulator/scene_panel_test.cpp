@@ -4,6 +4,7 @@
 // take no clicks while its push-buttons do, "Zurücksetzen", faults from the menu, and
 // the crash on the drawing.
 
+#include "app/simulator/motor_view.h"
 #include "app/simulator/scene_panel.h"
 #include "simulation/scene_model.h"
 #include "tests/app/simulator/simulated_window_fixture.h"
@@ -84,7 +85,10 @@ TEST_F(ScenePanelTest, ACrashShowsUntilZuruecksetzenPutsTheSceneBack)
     EXPECT_EQ(box.model()->crash(), QStringLiteral("Aufzug: Kabine oben angestoßen"));
     EXPECT_TRUE(child<QLabel>(QStringLiteral("labelEvents"))->text().contains(u"crash Aufzug: Kabine oben angestoßen"));
     const QImage shot = child(QStringLiteral("sceneView"))->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(shot.width() - 3, 3), QColor(0xFF, 0xE8, 0xE8)) << "the crash band across the top";
+    // The cab crashed at the top: the band goes across the bottom of the picture.
+    EXPECT_NE(shot.pixelColor(shot.width() - 3, 3), QColor(0xFF, 0xE8, 0xE8)) << "the top stays free";
+    EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() - 50 - 3), QColor(0xFF, 0xE8, 0xE8))
+        << "the crash band across the bottom";
     box.writeMotor(1, 0);
     child<QPushButton>(QStringLiteral("buttonReset"))->click();
     EXPECT_TRUE(box.model()->crash().isEmpty());
@@ -99,16 +103,44 @@ TEST_F(ScenePanelTest, FaultsFromTheMenuChangeTheSceneAndAreListed)
     stuck->setChecked(true);
     drive(1, 0, 100);
     EXPECT_FALSE(box.reportedInputs() & 0x1);
-    EXPECT_EQ(child<QLabel>(QStringLiteral("labelFaults"))->text(), QStringLiteral("Fehler: E1=offen"));
+    // In the menu's words.
+    EXPECT_EQ(child<QLabel>(QStringLiteral("labelFaults"))->text(), QStringLiteral("Fehler: E1 Etage 1 klemmt offen"));
     auto* jam = window->findChild<QAction*>(QStringLiteral("fault_M1=blockiert"));
     ASSERT_NE(jam, nullptr);
     jam->setChecked(true);
+    EXPECT_EQ(child<QLabel>(QStringLiteral("labelFaults"))->text(),
+              QStringLiteral("Fehler: E1 Etage 1 klemmt offen, M1 Kabine blockiert"));
     drive(1, 2, 1000);
     EXPECT_DOUBLE_EQ(box.model()->actuators()[0].position, 20);
     EXPECT_TRUE(box.model()->actuators()[0].jammed);
     window->findChild<QAction*>(QStringLiteral("faultsNone"))->trigger();
     EXPECT_TRUE(box.model()->faults().empty());
     EXPECT_TRUE(box.reportedInputs() & 0x1);
+}
+
+// Outputs that drive lamps are drawn as lamps and say "Lampe an"; the others stay
+// wheels, and nothing turns while the box's time is held.
+TEST_F(ScenePanelTest, LampsAreDrawnAsLampsAndHeldTimeStopsTheWheels)
+{
+    pick(QStringLiteral("Garagentor"));
+    auto* tor = child<MotorView>(QStringLiteral("motor1"));
+    auto* warnlicht = child<MotorView>(QStringLiteral("motor2"));
+    EXPECT_FALSE(tor->lamp());
+    EXPECT_TRUE(warnlicht->lamp());
+    drive(2, 1, 100);
+    EXPECT_EQ(child<QLabel>(QStringLiteral("motorState2"))->text(), QStringLiteral("Lampe an"));
+    pick(QStringLiteral("Aufzug"));
+    EXPECT_FALSE(warnlicht->lamp()) << "no lamp on M2 in this scene";
+
+    box.writeMotor(1, 2);
+    QTRY_VERIFY(tor->angle() != 0.0);
+    box.holdTime(true);
+    QTest::qWait(60);  // a frame that started before the hold
+    const double held = tor->angle();
+    QTest::qWait(150);
+    EXPECT_EQ(tor->angle(), held);
+    box.holdTime(false);
+    QTRY_VERIFY(tor->angle() != held);
 }
 
 }  // namespace

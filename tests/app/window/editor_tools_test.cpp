@@ -82,10 +82,13 @@ TEST_F(EditorTools, FaultyLinesAreMarkedAfterTypingAndStillRun)
     EXPECT_TRUE(window->debug().checker().pending());
     QTest::qWait(LineChecker::kDelayMs + 100);
     ASSERT_EQ(e->marks().size(), 3u);
-    EXPECT_EQ(e->markText(1), "Fehler in Zeile 1 -> MOTOR 5 LINKS");
+    // The tooltip: the protocol's text, then what is wrong in plain words.
+    EXPECT_EQ(e->markText(1), "Fehler in Zeile 1 -> MOTOR 5 LINKS\nMotor 5 gibt es nicht: erlaubt sind 1 bis 4.");
     EXPECT_EQ(e->marks()[0].kind, ProgramEditor::MarkKind::Error);
-    EXPECT_EQ(e->markText(2), "Nur max. 9 Zähler !! Fehler in Zeile 2");
-    EXPECT_EQ(e->markText(3), "Keine offene Schleife in Zeile 3");
+    EXPECT_EQ(e->markText(2),
+              "Nur max. 9 Zähler !! Fehler in Zeile 2\nZähler gibt es nur von Z1 bis Z9; Z0 gibt es nicht.");
+    EXPECT_EQ(e->markText(3), "Keine offene Schleife in Zeile 3\nVor diesem BIS fehlt ein „WIEDERHOLE SOLANGE“, "
+                              "das die Schleife beginnt.");
     EXPECT_EQ(e->marks()[2].kind, ProgramEditor::MarkKind::Warning);
 
     click("BStart");
@@ -107,13 +110,15 @@ TEST_F(EditorTools, MenuEntriesShowTheirKeys)
     makeWindow();
     const std::pair<const char*, QKeySequence> keys[] = {
         {"Neu1", QKeySequence("Ctrl+N")},       {"Laden1", QKeySequence("Ctrl+O")},
-        {"Speichern1", QKeySequence("Ctrl+S")}, {"Starten1", QKeySequence("F5")},
+        {"SofortSpeichern1", QKeySequence("Ctrl+S")}, {"Starten1", QKeySequence("F5")},
         {"Beenden1", QKeySequence("Ctrl+Q")},   {"Befehle1", QKeySequence("F1")},
     };
     for (const auto& [name, key] : keys) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_EQ(action(name)->shortcut(), key) << name;
     }
+    // Ctrl+S saves in one step; the "Speichern" entry keeps its dialog and no key.
+    EXPECT_TRUE(action("Speichern1")->shortcut().isEmpty());
     // The entries of the Parts keep their captions and order; new ones come after.
     const QList<QAction*> entries = window->findChild<QMenu*>("Programm1")->actions();
     QStringList names;

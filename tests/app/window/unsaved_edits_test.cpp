@@ -2,12 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing typed is lost without a question: "Neu", "Laden", "Ende" and the close box
 // ask about edits that were not saved; the save dialog starts where the user was and
-// asks before it replaces a file.
+// asks before it replaces a file other than the program's own; Ctrl+S saves in one step.
 
 #include "tests/support/window_fixture.h"
 
 #include "app/window/file_commands.h"
 
+#include <QtCore/QDir>
 #include <QtWidgets/QMenuBar>
 
 namespace kelvor::test {
@@ -22,6 +23,14 @@ protected:
     }
 
     void trigger(const char* action) { window->findChild<QAction*>(QLatin1String(action))->trigger(); }
+    // Types [text] over the whole of the editor's text.
+    void retype(const QString& text)
+    {
+        editor()->setFocus();
+        editor()->selectAll();
+        QTest::keyClicks(editor(), text);
+    }
+    void pressCtrlS() { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); }
 
     int closes = 0;
 };
@@ -159,41 +168,102 @@ TEST_F(UnsavedEditsTest, CancellingTheCloseDuringARunLetsTheRunGoOn)
     EXPECT_EQ(box.motorCommand(1), 1);
 }
 
-TEST_F(UnsavedEditsTest, SaveDialogStartsWhereTheUserWasAndAsksBeforeReplacing)
+TEST_F(UnsavedEditsTest, SaveDialogStartsWhereTheUserWasAndAsksBeforeReplacingAnotherFile)
 {
     window->files().setFirstFolder(folder());
     writeBytes("prog.ffl", "BEEP\r\n");
+    writeBytes("other.ffl", "DELAY 1\r\n");
     files.openAnswers = {path("prog")};
     click("BLaden");
     ASSERT_EQ(files.openStarts, QStringList{folder()});
 
-    // After loading, the save dialog starts on the loaded file.
+    // After loading, the save dialog starts on the loaded file, and replacing that
+    // file is not asked about.
     typeProgram({"CLOSE", ""});
     const QByteArray edited = window->program().lines().join("\r\n").toLatin1() + "\r\n";
-    boxes.replaceAnswers = {false};
     files.saveAnswers = {path("prog")};
     click("BSpeichern");
     EXPECT_EQ(files.saveStarts.value(0), path("prog.ffl"));
-    // "Nein": the dialog opens again on the name chosen; cancelled, nothing is written.
-    EXPECT_EQ(files.saveStarts.value(1), path("prog"));
-    EXPECT_EQ(boxes.questions.size(), 1);
-    EXPECT_TRUE(boxes.questions.value(0).contains("prog.ffl"));
-    EXPECT_EQ(bytes("prog.ffl"), "BEEP\r\n");
-
-    // "Ja": replaced. A new name is not asked about.
-    boxes.replaceAnswers = {true};
-    files.saveAnswers = {path("prog.ffl"), path("neu.ffl")};
-    click("BSpeichern");
+    EXPECT_TRUE(boxes.questions.isEmpty());
     EXPECT_EQ(bytes("prog.ffl"), edited);
+
+    // Another file is asked about. "Nein": the dialog opens again on the name chosen;
+    // cancelled, nothing is written.
+    boxes.replaceAnswers = {false};
+    files.saveAnswers = {path("other")};
+    click("BSpeichern");
+    EXPECT_EQ(files.saveStarts.value(2), path("other"));
+    ASSERT_EQ(boxes.questions.size(), 1);
+    EXPECT_TRUE(boxes.questions.value(0).contains("other.ffl"));
+    EXPECT_EQ(bytes("other.ffl"), "DELAY 1\r\n");
+
+    // "Ja": replaced, and other.ffl is the program's file now. A new name is not asked
+    // about.
+    boxes.replaceAnswers = {true};
+    files.saveAnswers = {path("other.ffl"), path("neu.ffl"), path("other.ffl")};
+    click("BSpeichern");
+    EXPECT_EQ(bytes("other.ffl"), edited);
     click("BSpeichern");
     EXPECT_EQ(bytes("neu.ffl"), edited);
     EXPECT_EQ(boxes.questions.size(), 2);
+    // neu.ffl is the program's file: other.ffl is asked about again.
+    click("BSpeichern");
+    EXPECT_EQ(boxes.questions.size(), 3);
     // The next save starts on the name last saved; the open dialog keeps its own.
     click("BSpeichern");
-    EXPECT_EQ(files.saveStarts.last(), path("neu.ffl"));
+    EXPECT_EQ(files.saveStarts.last(), path("other.ffl"));
     files.openAnswers = {};
     click("BLaden");
     EXPECT_EQ(files.openStarts.last(), path("prog"));
+}
+
+// Ctrl+S writes a program that has a file straight to it; the "Speichern" button and
+// menu entry keep their dialog.
+TEST_F(UnsavedEditsTest, CtrlSSavesALoadedOrSavedProgramInOneStep)
+{
+    writeBytes("prog.ffl", "BEEP\r\n");
+    window->loadFile(path("prog.ffl"));
+    retype("CLOSE");
+    pressCtrlS();
+    EXPECT_EQ(bytes("prog.ffl"), "CLOSE\r\n");
+    EXPECT_TRUE(files.saveStarts.isEmpty());
+    EXPECT_TRUE(boxes.questions.isEmpty());
+    EXPECT_FALSE(window->files().edited());
+
+    // The menu entry still opens its dialog; the file it saves to is the program's
+    // file from then on.
+    files.saveAnswers = {path("zwei")};
+    trigger("Speichern1");
+    EXPECT_EQ(files.saveStarts.size(), 1);
+    retype("BEEP");
+    pressCtrlS();
+    EXPECT_EQ(bytes("zwei.ffl"), "BEEP\r\n");
+    EXPECT_EQ(bytes("prog.ffl"), "CLOSE\r\n");
+    EXPECT_EQ(files.saveStarts.size(), 1);
+
+    // After "Neu" the program has no file: Ctrl+S asks for one, and a cancelled dialog
+    // writes nothing.
+    trigger("Neu1");
+    retype("DELAY 5");
+    pressCtrlS();
+    EXPECT_EQ(files.saveStarts.size(), 2);
+    EXPECT_TRUE(window->files().edited());
+    EXPECT_EQ(bytes("zwei.ffl"), "BEEP\r\n");
+}
+
+// A save in one step that fails shows why and keeps the edits.
+TEST_F(UnsavedEditsTest, CtrlSThatFailsShowsTheErrorAndKeepsTheEdits)
+{
+    writeBytes("prog.ffl", "BEEP\r\n");
+    window->loadFile(path("prog.ffl"));
+    QFile::remove(path("prog.ffl"));
+    ASSERT_TRUE(QDir(folder()).mkdir("prog.ffl"));
+    retype("CLOSE");
+    pressCtrlS();
+    EXPECT_TRUE(window->files().edited());
+    EXPECT_EQ(editorText(), "CLOSE");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].icon, BoxIcon::Critical);
 }
 
 }  // namespace

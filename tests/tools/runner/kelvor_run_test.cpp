@@ -249,6 +249,68 @@ TEST_F(KelvorRunTest, ASceneStampsEveryLineAndACrashEndsWithFive)
     EXPECT_TRUE(plain.err.contains(QStringLiteral("open COM1 ok\nwait 100\n"))) << plain.err.toStdString();
 }
 
+// --trace writes the run's signal trace as CSV or VCD by the name's ending, whole or
+// not at all; a target that cannot be written is found before the run where it can be.
+TEST_F(KelvorRunTest, TraceFile)
+{
+    QFile example(QStringLiteral(KELVOR_SOURCE_DIR "/examples/schranke.ffl"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QByteArray schranke = example.readAll();
+    const QString csv = m_dir.filePath(QStringLiteral("schranke.csv"));
+    const Result scene = run(schranke, {"--model", "schranke", "--virtual-time", "--trace", csv});
+    EXPECT_EQ(scene.status, 0) << scene.err.toStdString();
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(written.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    written.close();
+    ASSERT_GE(rows.size(), 10);
+    EXPECT_EQ(rows[0], QStringLiteral("# Kelvor Verlauf; Zeitbasis: Modellzeit"));
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("Zeit_ms,E1,"))) << rows[1].toStdString();
+    // The barrier closes when the train reaches E3: line 8 starts the motor, a few
+    // milliseconds of model time after the sensor.
+    const QStringList motor = rows.filter(QStringLiteral(",M1,Z. 8: MOTOR 1 RECHTS"));
+    const QStringList sensor = rows.filter(QStringLiteral(",E3,Sensor: "));
+    ASSERT_EQ(motor.size(), 1) << rows.join(u'\n').toStdString();
+    ASSERT_FALSE(sensor.isEmpty());
+    const int motorMs = motor[0].section(u',', 0, 0).toInt();
+    const int sensorMs = sensor[0].section(u',', 0, 0).toInt();
+    EXPECT_GT(sensorMs, 1000);
+    EXPECT_LE(motorMs - sensorMs, 3);
+
+    const QString vcd = m_dir.filePath(QStringLiteral("lauf.VCD"));
+    const Result plain = run("MOTOR 2 LINKS\r\nDELAY 20\r\nMOTOR 2 AUS\r\n", {"--trace", vcd});
+    EXPECT_EQ(plain.status, 0) << plain.err.toStdString();
+    QFile vcdFile(vcd);
+    ASSERT_TRUE(vcdFile.open(QIODevice::ReadOnly));
+    const QByteArray vcdBytes = vcdFile.readAll();
+    EXPECT_TRUE(vcdBytes.startsWith("$comment Kelvor Verlauf; Zeitbasis: monotone Zeit seit dem Start $end\n"));
+    EXPECT_TRUE(vcdBytes.contains("$comment M2 Z. 2: MOTOR 2 AUS $end\nb0 *\n")) << vcdBytes.constData();
+
+    // Bad targets: nothing runs, nothing is written.
+    const QString folder = m_dir.filePath(QStringLiteral("ordner"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& target : {m_dir.filePath(QStringLiteral("fehlt/t.csv")), folder + QStringLiteral("/"),
+                                  m_dir.filePath(QStringLiteral("t.txt"))}) {
+        const Result bad = run("BEEP\r\n", {"--trace", target});
+        EXPECT_EQ(bad.status, 2) << target.toStdString();
+        EXPECT_TRUE(bad.err.startsWith(QStringLiteral("kelvor-run: --trace: "))) << bad.err.toStdString();
+        EXPECT_EQ(bad.out, QString());
+    }
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("fehlt"))));
+
+    // A target that the save refuses at the end (a link that points nowhere): the
+    // run's protocol is there, nothing is left behind, and the status says so.
+    const QString dangling = m_dir.filePath(QStringLiteral("weg.csv"));
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("nirgends/ziel.csv")), dangling));
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const Result refused = run("BEEP\r\n", {"--trace", dangling});
+    EXPECT_EQ(refused.status, kExitTrace);
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("kelvor-run: Verlauf nicht gespeichert: „") + dangling))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.out.endsWith(QStringLiteral("# Interpret Stopp\n")));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+}
+
 TEST(RunnerArguments, ParsesOptionsInAnyOrder)
 {
     Options o;
