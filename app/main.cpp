@@ -8,16 +8,21 @@
 #include "app/help/additions_window.h"
 #include "app/help/info_window.h"
 #include "app/session_guard.h"
+#include "app/simulator/scene_panel.h"
 #include "app/simulator/simulated_box_window.h"
 #include "app/simulator/window_placement.h"
 #include "app/trace/trace_display.h"
 #include "app/window/debug_controller.h"
 #include "app/window/file_commands.h"
+#include "app/window/editor_source.h"
 #include "app/window/fischer_main.h"
+#include "app/window/program_editor.h"
 #include "app/window/recovery_keeper.h"
+#include "app/window/task_window.h"
 #include "driver/driver.h"
 #include "files/safe_save.h"
 #include "kelvor_version.h"
+#include "simulation/scene_model.h"
 #include "simulation/simulated_box.h"
 
 #include <QtCore/QTimer>
@@ -156,6 +161,19 @@ int main(int argc, char* argv[])
         kelvor::addSimulatedWindowEntry(window, *simulated);
         if (command.simulate)
             simulated->showBeside(&window);
+        // The tasks of the chosen scene, checked against the editor's text.
+        auto* editor = window.findChild<kelvor::ProgramEditor*>();
+        kelvor::TaskWindowSeams seams;
+        seams.programText = [&window] { return window.program().lines(); };
+        seams.showLine = [editor](int line) {
+            if (editor)
+                editor->goToLine(line);
+        };
+        seams.sceneName = [&box] { return box.model() ? box.model()->description().name : QString(); };
+        auto* tasks = new kelvor::TaskWindow(seams, &window);
+        kelvor::addTaskWindowEntry(window, *tasks);
+        if (auto* panel = simulated->findChild<kelvor::ScenePanel*>())
+            QObject::connect(panel, &kelvor::ScenePanel::modelChanged, tasks, &kelvor::TaskWindow::refreshTasks);
     }
     if (!command.file.isEmpty())
         QTimer::singleShot(0, &window, [&window, file = command.file] { window.loadFile(file); });

@@ -28,6 +28,7 @@ zeigt, was Kelvor dazu kann.</p>
 <tr><td><b>F5</b></td><td>Programm starten</td></tr>
 <tr><td><b>Umschalt+F5</b></td><td>Stopp: das laufende Programm beenden</td></tr>
 <tr><td><b>F6</b></td><td>das Fenster „Ablauf“ zeigen</td></tr>
+<tr><td><b>F7</b></td><td>das Fenster „Verlauf“ zeigen: Eingänge, Motoren und Analogwerte über der Zeit</td></tr>
 <tr><td><b>F9</b></td><td>Haltepunkt in der Zeile des Cursors setzen oder entfernen</td></tr>
 <tr><td><b>F10</b></td><td>Einzelschritt: eine Zeile ausführen, dann anhalten</td></tr>
 <tr><td><b>Strg+S</b></td><td>sofort speichern, ohne Dialog, in die Datei des Programms</td></tr>
@@ -90,6 +91,11 @@ wieder auf den Anfang. Fährt etwas gegen ein Ende, meldet die Szene einen Zusam
 <p>Unter jedem Modell steht eine Aufgabe, zum Beispiel beim Garagentor: Wird E3 gedrückt,
 Warnlicht an und Tor öffnen. Die Beispiele im Ordner <tt>examples</tt> (Laden) lösen je
 eine Aufgabe; ihre ersten Zeilen sagen, was zu tun ist.</p>
+<p>Programm&nbsp;→&nbsp;Aufgaben zeigt die Aufgaben zum gewählten Modell. „Prüfen“ probiert
+Ihr Programm, so wie es im Editor steht, in allen Varianten der Aufgabe aus (der Zug kommt
+einmal früh, einmal spät) und zeigt jede Prüfung mit ✓ oder ✗, die Punkte und bei einem
+Fehler die Variante, die Zeit und den Grund. Ein Klick auf einen Fehler zeigt die
+Programmzeile, „Zeigen“ spielt den Lauf bis zum Fehler im Bild ab.</p>
 
 <h3>Fehler im Modell</h3>
 <p>Mit dem Knopf „Fehler“ bauen Sie absichtlich einen Defekt ein: ein Schalter „klemmt
