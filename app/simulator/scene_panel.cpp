@@ -7,6 +7,8 @@
 #include "simulation/scene_model.h"
 #include "simulation/simulated_box.h"
 
+#include <QtCore/QSettings>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -20,6 +22,7 @@ namespace kelvor {
 namespace {
 
 const QString kNone = QStringLiteral("(keins)");
+const QString kResetAtStartKey = QStringLiteral("Modell/beiStartZuruecksetzen");
 constexpr int kRecentEvents = 3;
 
 }  // namespace
@@ -63,6 +66,15 @@ ScenePanel::ScenePanel(simulation::SimulatedBox& box, QWidget* parent)
     row->addWidget(m_faultButton);
     column->addLayout(row);
 
+    auto* clockRow = new QHBoxLayout;
+    m_resetAtStart = new QCheckBox(QStringLiteral("Modell &bei Start zurücksetzen"), this);
+    m_resetAtStart->setObjectName(QStringLiteral("checkResetAtStart"));
+    m_resetAtStart->setToolTip(QStringLiteral("Das Modell beginnt mit jedem Programmstart von vorn (Alt+B)"));
+    m_resetAtStart->setChecked(QSettings().value(kResetAtStartKey, true).toBool());
+    clockRow->addWidget(m_resetAtStart);
+    clockRow->addStretch(1);
+    column->addLayout(clockRow);
+
     m_view = new SceneView(this);
     m_view->setObjectName(QStringLiteral("sceneView"));
     column->addWidget(m_view);
@@ -88,6 +100,12 @@ ScenePanel::ScenePanel(simulation::SimulatedBox& box, QWidget* parent)
         m_box.resetModel();
         m_recent.clear();
         m_events->clear();
+        tick();
+    });
+    connect(m_resetAtStart, &QCheckBox::toggled, this, [this](bool on) {
+        QSettings().setValue(kResetAtStartKey, on);
+        if (!on)
+            m_box.setSceneWaiting(false);  // the scene goes on by itself, as it stands
         tick();
     });
     m_frames.setInterval(kFrameMs);
@@ -122,9 +140,12 @@ bool ScenePanel::chooseModel(const QString& name, QString* error)
         m_box.setModel(std::move(model));
     }
     const bool any = m_box.model() != nullptr;
+    // The scene stands at its start until a run begins.
+    m_box.setSceneWaiting(any && resetsAtStart());
     const int index = any ? m_picker->findText(m_box.model()->description().name) : 0;
     m_picker->setCurrentIndex(std::max(index, 0));
     m_view->setVisible(any);
+    m_resetAtStart->setVisible(any);
     m_task->setVisible(any);
     m_events->setVisible(any);
     m_reset->setVisible(any);
@@ -137,6 +158,24 @@ bool ScenePanel::chooseModel(const QString& name, QString* error)
     emit modelChanged();
     tick();
     return true;
+}
+
+bool ScenePanel::resetsAtStart() const
+{
+    return m_resetAtStart->isChecked();
+}
+
+void ScenePanel::runStarting()
+{
+    if (!m_box.model())
+        return;
+    if (resetsAtStart()) {
+        m_box.resetModel();
+        m_recent.clear();
+        m_events->clear();
+    }
+    m_box.setSceneWaiting(false);
+    tick();
 }
 
 void ScenePanel::onPicked(int index)

@@ -6,6 +6,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QGroupBox>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -40,6 +41,13 @@ public:
 
     static constexpr int kFrameMs = 33;
 
+    // A run begins ("&Start"): unless the user switched it off, the scene starts
+    // afresh, its model time 0 now. A chosen scene waits for this (or for a motor to
+    // turn) before anything in it moves.
+    void runStarting();
+    // Whether a run puts the scene back at its start ("Modell bei Start zurücksetzen").
+    bool resetsAtStart() const;
+
     // [fault] of [scene] in the words of the fault menu: "E1 Etage 1 klemmt offen".
     static QString faultWords(const simulation::ModelFault& fault, const simulation::ModelDescription& scene);
 
@@ -57,6 +65,7 @@ private:
     simulation::SimulatedBox& m_box;
     QComboBox* m_picker = nullptr;
     QPushButton* m_reset = nullptr;
+    QCheckBox* m_resetAtStart = nullptr;
     QToolButton* m_faultButton = nullptr;
     QMenu* m_faultMenu = nullptr;
     SceneView* m_view = nullptr;

@@ -9,7 +9,9 @@
 #include "simulation/scene_model.h"
 #include "tests/app/simulator/simulated_window_fixture.h"
 
+#include <QtCore/QSettings>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -76,6 +78,28 @@ TEST_F(ScenePanelTest, ChoosingASceneDrivesAndMarksItsInputsAndNoneGivesTheBoxBa
     window->refresh();
     EXPECT_FALSE(input(1)->property("driven").toBool());
     EXPECT_FALSE(input(1)->property("closed").toBool());
+}
+
+// "Modell bei Start zurücksetzen" is on at first and remembered; off, a chosen scene
+// runs at once, as it did before there was a choice.
+TEST_F(ScenePanelTest, ResetAtStartIsRememberedAndOffLetsTheSceneRunAtOnce)
+{
+    auto* check = child<QCheckBox>(QStringLiteral("checkResetAtStart"));
+    EXPECT_TRUE(check->isChecked());
+    pick(QStringLiteral("Schranke"));
+    EXPECT_TRUE(check->isVisible());
+    EXPECT_TRUE(box.sceneWaiting());
+    check->setChecked(false);
+    EXPECT_FALSE(box.sceneWaiting());
+    now += 1500;
+    box.stepModel();
+    EXPECT_EQ(box.model()->time(), 1500u);
+    pick(QStringLiteral("Aufzug"));
+    EXPECT_FALSE(box.sceneWaiting());
+
+    EXPECT_FALSE(QSettings().value(QStringLiteral("Modell/beiStartZuruecksetzen"), true).toBool()) << "remembered";
+    check->setChecked(true);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("Modell/beiStartZuruecksetzen"), false).toBool());
 }
 
 TEST_F(ScenePanelTest, ACrashShowsUntilZuruecksetzenPutsTheSceneBack)
