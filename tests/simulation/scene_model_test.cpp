@@ -134,6 +134,33 @@ TEST_F(SceneBox, ACarriageMovesWithItsOutputAndItsSwitchesFollow)
     EXPECT_TRUE(events.contains(QStringLiteral("switch E2 on @1950"))) << events.join(u'\n').toStdString();
 }
 
+// The barrier's end switches stay closed long enough for a program that sees its
+// inputs only every 90 ms (a busy window): it stops M1 before the barrier hits its
+// end, wherever its readings fall. Where E2 holds, the barrier is closed for the train.
+TEST_F(SceneBox, TheBarriersEndSwitchesAreSeenByAProgramThatReadsEvery90Ms)
+{
+    for (uint64_t offset = 0; offset < 90; offset += 7) {
+        load("Schranke");
+        now += offset;
+        for (int code : {2, 1}) {  // closing until E2, opening until E1
+            const uint32_t end = code == 2 ? 0x2 : 0x1;
+            box.writeMotor(1, code);
+            int reads = 0;
+            while (!(uint32_t(box.readInputs()) & end) && ++reads < 100)
+                now += 90;
+            box.writeMotor(1, 0);
+            EXPECT_EQ(box.model()->crash(), QString()) << "offset " << offset << " code " << code;
+        }
+        box.disconnect();
+    }
+    const ModelObjects& zug = box.model()->description().objects.front();
+    for (const ModelSensor& s : box.model()->description().sensors) {
+        if (s.input == 2) {
+            EXPECT_GE(s.from, zug.gateFrom);
+        }
+    }
+}
+
 TEST_F(SceneBox, TheWatchdogStopsTheCarriageWhenTheBoxHearsNothing)
 {
     load("Aufzug");
