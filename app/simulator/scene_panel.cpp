@@ -78,6 +78,8 @@ ScenePanel::ScenePanel(simulation::SimulatedBox& box, QWidget* parent)
     m_view = new SceneView(this);
     m_view->setObjectName(QStringLiteral("sceneView"));
     column->addWidget(m_view);
+    connect(m_view, &SceneView::buttonPushed, this, &ScenePanel::inputPushed);
+    connect(m_view, &SceneView::buttonReleased, this, &ScenePanel::inputReleased);
     m_faults = new QLabel(this);
     m_faults->setObjectName(QStringLiteral("labelFaults"));
     QPalette orange = m_faults->palette();

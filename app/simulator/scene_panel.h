@@ -51,9 +51,14 @@ public:
     // [fault] of [scene] in the words of the fault menu: "E1 Etage 1 klemmt offen".
     static QString faultWords(const simulation::ModelFault& fault, const simulation::ModelDescription& scene);
 
+    SceneView* view() const { return m_view; }
+
 signals:
     // Another scene (or none) was chosen, or its faults changed.
     void modelChanged();
+    // A push-button drawn in the scene was pushed (see SceneView) or let go.
+    void inputPushed(int input, bool latch);
+    void inputReleased(int input);
 
 private:
     void onPicked(int index);

@@ -6,6 +6,7 @@
 
 #include "app/simulator/motor_view.h"
 #include "app/simulator/scene_panel.h"
+#include "app/simulator/scene_view.h"
 #include "simulation/scene_model.h"
 #include "tests/app/simulator/simulated_window_fixture.h"
 
@@ -100,6 +101,39 @@ TEST_F(ScenePanelTest, ResetAtStartIsRememberedAndOffLetsTheSceneRunAtOnce)
     EXPECT_FALSE(QSettings().value(QStringLiteral("Modell/beiStartZuruecksetzen"), true).toBool()) << "remembered";
     check->setChecked(true);
     EXPECT_TRUE(QSettings().value(QStringLiteral("Modell/beiStartZuruecksetzen"), false).toBool());
+}
+
+// The push-buttons drawn in a scene work as the switches E1–E8: pressed while the
+// mouse button is down, flipped by a right click; the rest of the drawing takes no
+// clicks, nor do drawn sensors.
+TEST_F(ScenePanelTest, PushButtonsDrawnInTheSceneTakeTheMouse)
+{
+    struct Case {
+        const char* scene;
+        int input;
+    };
+    auto* view = window->scenePanel()->view();
+    for (const Case& c : {Case{"Ampel", 1}, Case{"Aufzug", 7}, Case{"Aufzug", 5}, Case{"Garagentor", 3}}) {
+        pick(QString::fromUtf8(c.scene));
+        const uint32_t mask = 1u << (c.input - 1);
+        const QRectF area = view->buttonArea(c.input);
+        ASSERT_FALSE(area.isEmpty()) << c.scene << " E" << c.input;
+        const QPoint at = area.center().toPoint();
+        QTest::mousePress(view, Qt::LeftButton, {}, at);
+        EXPECT_TRUE(box.reportedInputs() & mask) << c.scene << " E" << c.input;
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+        EXPECT_FALSE(box.reportedInputs() & mask) << c.scene << " E" << c.input;
+        QTest::mouseClick(view, Qt::RightButton, {}, at);
+        EXPECT_TRUE(box.reportedInputs() & mask) << "latched";
+        QTest::mouseClick(view, Qt::RightButton, {}, at);
+        EXPECT_FALSE(box.reportedInputs() & mask);
+    }
+    // The Aufzug: a floor switch is drawn, but the scene drives it.
+    EXPECT_TRUE(view->buttonArea(1).isEmpty());
+    const uint32_t before = box.reportedInputs();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(SceneView::kWidth / 2, 20));
+    EXPECT_EQ(box.reportedInputs(), before);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(SceneView::kWidth / 2, 20));
 }
 
 TEST_F(ScenePanelTest, ACrashShowsUntilZuruecksetzenPutsTheSceneBack)
