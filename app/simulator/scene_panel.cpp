@@ -7,6 +7,7 @@
 #include "simulation/scene_model.h"
 #include "simulation/simulated_box.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QSettings>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -66,14 +67,30 @@ ScenePanel::ScenePanel(simulation::SimulatedBox& box, QWidget* parent)
     row->addWidget(m_faultButton);
     column->addLayout(row);
 
-    auto* clockRow = new QHBoxLayout;
+    // The scene's clock: when it starts and how fast it runs.
+    m_clock = new QWidget(this);
+    auto* clockRow = new QHBoxLayout(m_clock);
+    clockRow->setContentsMargins(0, 0, 0, 0);
     m_resetAtStart = new QCheckBox(QStringLiteral("Modell &bei Start zurücksetzen"), this);
     m_resetAtStart->setObjectName(QStringLiteral("checkResetAtStart"));
     m_resetAtStart->setToolTip(QStringLiteral("Das Modell beginnt mit jedem Programmstart von vorn (Alt+B)"));
     m_resetAtStart->setChecked(QSettings().value(kResetAtStartKey, true).toBool());
     clockRow->addWidget(m_resetAtStart);
     clockRow->addStretch(1);
-    column->addLayout(clockRow);
+    auto* tempoCaption = new QLabel(QStringLiteral("&Tempo:"), this);
+    m_tempo = new QComboBox(this);
+    m_tempo->setObjectName(QStringLiteral("comboTempo"));
+    m_tempo->setFocusPolicy(Qt::StrongFocus);
+    m_tempo->setAccessibleName(QStringLiteral("Tempo"));
+    m_tempo->setToolTip(QStringLiteral("Wie schnell die Zeit im Modell läuft (Alt+T); "
+                                       "die Wartezeiten des Programms bleiben echte Sekunden"));
+    for (double rate : kTempos)
+        m_tempo->addItem(QLocale(QLocale::German).toString(rate) + QStringLiteral("×"), rate);
+    m_tempo->setCurrentIndex(m_tempo->findData(1.0));
+    tempoCaption->setBuddy(m_tempo);
+    clockRow->addWidget(tempoCaption);
+    clockRow->addWidget(m_tempo);
+    column->addWidget(m_clock);
 
     m_view = new SceneView(this);
     m_view->setObjectName(QStringLiteral("sceneView"));
@@ -109,6 +126,10 @@ ScenePanel::ScenePanel(simulation::SimulatedBox& box, QWidget* parent)
         if (!on)
             m_box.setSceneWaiting(false);  // the scene goes on by itself, as it stands
         tick();
+    });
+    connect(m_tempo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_box.setSceneRate(m_tempo->itemData(index).toDouble());
     });
     m_frames.setInterval(kFrameMs);
     connect(&m_frames, &QTimer::timeout, this, &ScenePanel::onFrame);
@@ -147,7 +168,7 @@ bool ScenePanel::chooseModel(const QString& name, QString* error)
     const int index = any ? m_picker->findText(m_box.model()->description().name) : 0;
     m_picker->setCurrentIndex(std::max(index, 0));
     m_view->setVisible(any);
-    m_resetAtStart->setVisible(any);
+    m_clock->setVisible(any);
     m_task->setVisible(any);
     m_events->setVisible(any);
     m_reset->setVisible(any);

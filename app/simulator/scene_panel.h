@@ -6,6 +6,8 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QGroupBox>
 
+#include <array>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -48,6 +50,9 @@ public:
     // Whether a run puts the scene back at its start ("Modell bei Start zurücksetzen").
     bool resetsAtStart() const;
 
+    // "Tempo": the rates the scene can run at, slow motion below 1.
+    static constexpr std::array<double, 5> kTempos{0.25, 0.5, 1.0, 2.0, 4.0};
+
     // [fault] of [scene] in the words of the fault menu: "E1 Etage 1 klemmt offen".
     static QString faultWords(const simulation::ModelFault& fault, const simulation::ModelDescription& scene);
 
@@ -71,6 +76,8 @@ private:
     QComboBox* m_picker = nullptr;
     QPushButton* m_reset = nullptr;
     QCheckBox* m_resetAtStart = nullptr;
+    QComboBox* m_tempo = nullptr;
+    QWidget* m_clock = nullptr;  // the row of the two above
     QToolButton* m_faultButton = nullptr;
     QMenu* m_faultMenu = nullptr;
     SceneView* m_view = nullptr;

@@ -12,6 +12,7 @@
 
 #include <QtCore/QSettings>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -134,6 +135,34 @@ TEST_F(ScenePanelTest, PushButtonsDrawnInTheSceneTakeTheMouse)
     QTest::mousePress(view, Qt::LeftButton, {}, QPoint(SceneView::kWidth / 2, 20));
     EXPECT_EQ(box.reportedInputs(), before);
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(SceneView::kWidth / 2, 20));
+}
+
+// "Tempo" (Alt+T) sets how fast the scene's clock runs; every choice takes effect
+// from where the scene stands.
+TEST_F(ScenePanelTest, TempoSetsTheRateOfTheScenesClock)
+{
+    pick(QStringLiteral("Aufzug"));
+    auto* tempo = child<QComboBox>(QStringLiteral("comboTempo"));
+    EXPECT_EQ(tempo->accessibleName(), QStringLiteral("Tempo"));
+    EXPECT_EQ(tempo->currentText(), QStringLiteral("1×"));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), tempo) << "the mnemonic reaches the box";
+    QStringList shown;
+    for (int i = 0; i < tempo->count(); ++i)
+        shown << tempo->itemText(i);
+    EXPECT_EQ(shown, (QStringList{"0,25×", "0,5×", "1×", "2×", "4×"}));
+
+    window->scenePanel()->runStarting();
+    box.writeMotor(1, 2);
+    for (const auto& [text, sceneMs] : {std::pair{"0,25×", 100}, std::pair{"4×", 1600}, std::pair{"1×", 400}}) {
+        tempo->setCurrentIndex(tempo->findText(QString::fromUtf8(text)));
+        const uint64_t from = box.model()->time();
+        drive(1, 2, 400);
+        EXPECT_EQ(box.model()->time() - from, uint64_t(sceneMs)) << text;
+    }
+    EXPECT_EQ(box.motorOutput(1), 2) << "the watchdog keeps the box's time";
 }
 
 TEST_F(ScenePanelTest, ACrashShowsUntilZuruecksetzenPutsTheSceneBack)
