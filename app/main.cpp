@@ -172,8 +172,11 @@ int main(int argc, char* argv[])
         seams.sceneName = [&box] { return box.model() ? box.model()->description().name : QString(); };
         auto* tasks = new kelvor::TaskWindow(seams, &window);
         kelvor::addTaskWindowEntry(window, *tasks);
-        if (auto* panel = simulated->findChild<kelvor::ScenePanel*>())
+        if (auto* panel = simulated->findChild<kelvor::ScenePanel*>()) {
             QObject::connect(panel, &kelvor::ScenePanel::modelChanged, tasks, &kelvor::TaskWindow::refreshTasks);
+            // The scene's clock starts with the run.
+            QObject::connect(&window, &kelvor::TFischerMain::runStarting, panel, &kelvor::ScenePanel::runStarting);
+        }
     }
     if (!command.file.isEmpty())
         QTimer::singleShot(0, &window, [&window, file = command.file] { window.loadFile(file); });

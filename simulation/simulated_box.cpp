@@ -6,6 +6,8 @@
 #include "driver/interface_driver.h"
 #include "scene_model.h"
 
+#include <algorithm>
+
 namespace kelvor::simulation {
 
 SimulatedBox::SimulatedBox(Clock clock)
@@ -13,6 +15,8 @@ SimulatedBox::SimulatedBox(Clock clock)
 {
     if (!m_clock)
         m_clock = driver::steadyMilliseconds;
+    m_boxBase = now();
+    m_sceneBase = m_boxBase;
 }
 
 SimulatedBox::~SimulatedBox() = default;
@@ -29,7 +33,7 @@ void SimulatedBox::setModel(std::unique_ptr<SceneModel> model)
     m_model = std::move(model);
     if (m_model) {
         m_model->setTrace(m_trace);
-        m_model->reset(now());
+        m_model->reset(sceneNow());
         for (const ModelAnalog& a : m_model->description().analog) {
             if (a.kind == ModelAnalog::Kind::User)
                 m_analog[size_t(a.channel)] = a.value;
@@ -59,11 +63,53 @@ void SimulatedBox::holdTime(bool hold)
     changed();
 }
 
+uint64_t SimulatedBox::sceneNow() const
+{
+    const uint64_t t = now();
+    if (m_sceneWaiting || t <= m_boxBase)
+        return m_sceneBase;
+    return m_sceneBase + uint64_t(double(t - m_boxBase) * m_sceneRate);
+}
+
+void SimulatedBox::rebaseScene()
+{
+    m_sceneBase = sceneNow();
+    m_boxBase = now();
+}
+
+void SimulatedBox::setSceneRate(double rate)
+{
+    rate = std::clamp(rate, kMinSceneRate, kMaxSceneRate);
+    if (rate == m_sceneRate)
+        return;
+    step();  // the time so far at the old rate
+    rebaseScene();
+    m_sceneRate = rate;
+}
+
+void SimulatedBox::setSceneWaiting(bool wait)
+{
+    if (wait == m_sceneWaiting)
+        return;
+    step();
+    rebaseScene();
+    m_sceneWaiting = wait;
+}
+
+bool SimulatedBox::motorsTurn() const
+{
+    for (int m = 1; m <= 4; ++m) {
+        if (motorOutput(m) != 0)
+            return true;
+    }
+    return false;
+}
+
 void SimulatedBox::resetModel()
 {
     if (!m_model)
         return;
-    m_model->reset(now());
+    m_model->reset(sceneNow());
     changed();
 }
 
@@ -76,12 +122,22 @@ void SimulatedBox::step()
 {
     if (!m_model)
         return;
+    if (m_sceneWaiting && motorsTurn()) {
+        rebaseScene();
+        m_sceneWaiting = false;
+    }
     const uint32_t before = m_model->inputs();
-    const uint64_t outputsEnd = m_fed ? m_lastContact + kWatchdogMs : 0;
+    // The watchdog runs out at box time [boxEnd]; the scene learns it on its own clock.
+    uint64_t outputsEnd = 0;
+    if (m_fed) {
+        const uint64_t boxEnd = m_lastContact + kWatchdogMs;
+        outputsEnd = boxEnd <= m_boxBase ? m_sceneBase
+                                         : m_sceneBase + uint64_t(double(boxEnd - m_boxBase) * m_sceneRate);
+    }
     std::array<uint8_t, 4> outputs{};
     if (m_fed)
         outputs = m_motors;
-    m_model->advance(now(), outputs, outputsEnd, m_inputs);
+    m_model->advance(sceneNow(), outputs, outputsEnd, m_inputs);
     if (m_model->inputs() != before)
         changed();
 }
@@ -207,6 +263,8 @@ void SimulatedBox::writeMotor(int32_t motor, int32_t code)
     if (m_motors[motor - 1] == code)
         return;
     m_motors[motor - 1] = uint8_t(code);
+    if (m_sceneWaiting && code != 0)
+        setSceneWaiting(false);  // a turning motor starts the scene's clock
     changed();
 }
 

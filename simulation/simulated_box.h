@@ -90,6 +90,22 @@ public:
     // The box's time: its clock minus every span held.
     uint64_t now() const;
 
+    // The scene's clock. It runs at [rate] times the box's time (slow motion below 1),
+    // from where it stands now; the watchdog keeps the box's time. Rates outside
+    // kMinSceneRate–kMaxSceneRate are clamped.
+    void setSceneRate(double rate);
+    double sceneRate() const { return m_sceneRate; }
+    static constexpr double kMinSceneRate = 0.1;
+    static constexpr double kMaxSceneRate = 10.0;
+    // While [wait] is set, the scene's clock stands still and nothing in the scene
+    // moves on by itself: a train does not come before anybody is ready. The wait
+    // ends when it is cleared or when a motor of the box turns.
+    void setSceneWaiting(bool wait);
+    bool sceneWaiting() const { return m_sceneWaiting; }
+    // The scene's time on its clock (see setSceneRate()); the model's time counts from
+    // its start on this clock.
+    uint64_t sceneNow() const;
+
     // --- The driver's side: a connection to the box. ---
     // A connection for the driver (simulated_connection.cpp); none while one is open.
     std::unique_ptr<driver::Box> open(QString* error) override;
@@ -104,6 +120,8 @@ private:
     void touch();  // every frame from the driver feeds the watchdog
     void changed();
     void step();  // moves the scene on, before a call changes the box
+    void rebaseScene();  // the scene's clock counts on from here, at its rate
+    bool motorsTurn() const;
 
     Clock m_clock;
     std::optional<uint64_t> m_heldSince;  // the clock's time when the hold began
@@ -119,6 +137,11 @@ private:
     std::function<void()> m_listener;
     std::unique_ptr<SceneModel> m_model;
     trace::TraceSink* m_trace = nullptr;
+    // The scene's clock: at box time m_boxBase it stood at m_sceneBase.
+    uint64_t m_boxBase = 0;
+    uint64_t m_sceneBase = 0;
+    double m_sceneRate = 1.0;
+    bool m_sceneWaiting = false;
 };
 
 }  // namespace kelvor::simulation

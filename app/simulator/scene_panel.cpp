@@ -7,6 +7,9 @@
 #include "simulation/scene_model.h"
 #include "simulation/simulated_box.h"
 
+#include <QtCore/QLocale>
+#include <QtCore/QSettings>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -20,6 +23,7 @@ namespace kelvor {
 namespace {
 
 const QString kNone = QStringLiteral("(keins)");
+const QString kResetAtStartKey = QStringLiteral("Modell/beiStartZuruecksetzen");
 constexpr int kRecentEvents = 3;
 
 }  // namespace
@@ -63,9 +67,36 @@ ScenePanel::ScenePanel(simulation::SimulatedBox& box, QWidget* parent)
     row->addWidget(m_faultButton);
     column->addLayout(row);
 
+    // The scene's clock: when it starts and how fast it runs.
+    m_clock = new QWidget(this);
+    auto* clockRow = new QHBoxLayout(m_clock);
+    clockRow->setContentsMargins(0, 0, 0, 0);
+    m_resetAtStart = new QCheckBox(QStringLiteral("Modell &bei Start zurücksetzen"), this);
+    m_resetAtStart->setObjectName(QStringLiteral("checkResetAtStart"));
+    m_resetAtStart->setToolTip(QStringLiteral("Das Modell beginnt mit jedem Programmstart von vorn (Alt+B)"));
+    m_resetAtStart->setChecked(QSettings().value(kResetAtStartKey, true).toBool());
+    clockRow->addWidget(m_resetAtStart);
+    clockRow->addStretch(1);
+    auto* tempoCaption = new QLabel(QStringLiteral("&Tempo:"), this);
+    m_tempo = new QComboBox(this);
+    m_tempo->setObjectName(QStringLiteral("comboTempo"));
+    m_tempo->setFocusPolicy(Qt::StrongFocus);
+    m_tempo->setAccessibleName(QStringLiteral("Tempo"));
+    m_tempo->setToolTip(QStringLiteral("Wie schnell die Zeit im Modell läuft (Alt+T); "
+                                       "die Wartezeiten des Programms bleiben echte Sekunden"));
+    for (double rate : kTempos)
+        m_tempo->addItem(QLocale(QLocale::German).toString(rate) + QStringLiteral("×"), rate);
+    m_tempo->setCurrentIndex(m_tempo->findData(1.0));
+    tempoCaption->setBuddy(m_tempo);
+    clockRow->addWidget(tempoCaption);
+    clockRow->addWidget(m_tempo);
+    column->addWidget(m_clock);
+
     m_view = new SceneView(this);
     m_view->setObjectName(QStringLiteral("sceneView"));
     column->addWidget(m_view);
+    connect(m_view, &SceneView::buttonPushed, this, &ScenePanel::inputPushed);
+    connect(m_view, &SceneView::buttonReleased, this, &ScenePanel::inputReleased);
     m_faults = new QLabel(this);
     m_faults->setObjectName(QStringLiteral("labelFaults"));
     QPalette orange = m_faults->palette();
@@ -89,6 +120,16 @@ ScenePanel::ScenePanel(simulation::SimulatedBox& box, QWidget* parent)
         m_recent.clear();
         m_events->clear();
         tick();
+    });
+    connect(m_resetAtStart, &QCheckBox::toggled, this, [this](bool on) {
+        QSettings().setValue(kResetAtStartKey, on);
+        if (!on)
+            m_box.setSceneWaiting(false);  // the scene goes on by itself, as it stands
+        tick();
+    });
+    connect(m_tempo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_box.setSceneRate(m_tempo->itemData(index).toDouble());
     });
     m_frames.setInterval(kFrameMs);
     connect(&m_frames, &QTimer::timeout, this, &ScenePanel::onFrame);
@@ -122,9 +163,12 @@ bool ScenePanel::chooseModel(const QString& name, QString* error)
         m_box.setModel(std::move(model));
     }
     const bool any = m_box.model() != nullptr;
+    // The scene stands at its start until a run begins.
+    m_box.setSceneWaiting(any && resetsAtStart());
     const int index = any ? m_picker->findText(m_box.model()->description().name) : 0;
     m_picker->setCurrentIndex(std::max(index, 0));
     m_view->setVisible(any);
+    m_clock->setVisible(any);
     m_task->setVisible(any);
     m_events->setVisible(any);
     m_reset->setVisible(any);
@@ -137,6 +181,24 @@ bool ScenePanel::chooseModel(const QString& name, QString* error)
     emit modelChanged();
     tick();
     return true;
+}
+
+bool ScenePanel::resetsAtStart() const
+{
+    return m_resetAtStart->isChecked();
+}
+
+void ScenePanel::runStarting()
+{
+    if (!m_box.model())
+        return;
+    if (resetsAtStart()) {
+        m_box.resetModel();
+        m_recent.clear();
+        m_events->clear();
+    }
+    m_box.setSceneWaiting(false);
+    tick();
 }
 
 void ScenePanel::onPicked(int index)

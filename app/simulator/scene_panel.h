@@ -6,6 +6,9 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QGroupBox>
 
+#include <array>
+
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -40,12 +43,27 @@ public:
 
     static constexpr int kFrameMs = 33;
 
+    // A run begins ("&Start"): unless the user switched it off, the scene starts
+    // afresh, its model time 0 now. A chosen scene waits for this (or for a motor to
+    // turn) before anything in it moves.
+    void runStarting();
+    // Whether a run puts the scene back at its start ("Modell bei Start zurücksetzen").
+    bool resetsAtStart() const;
+
+    // "Tempo": the rates the scene can run at, slow motion below 1.
+    static constexpr std::array<double, 5> kTempos{0.25, 0.5, 1.0, 2.0, 4.0};
+
     // [fault] of [scene] in the words of the fault menu: "E1 Etage 1 klemmt offen".
     static QString faultWords(const simulation::ModelFault& fault, const simulation::ModelDescription& scene);
+
+    SceneView* view() const { return m_view; }
 
 signals:
     // Another scene (or none) was chosen, or its faults changed.
     void modelChanged();
+    // A push-button drawn in the scene was pushed (see SceneView) or let go.
+    void inputPushed(int input, bool latch);
+    void inputReleased(int input);
 
 private:
     void onPicked(int index);
@@ -57,6 +75,9 @@ private:
     simulation::SimulatedBox& m_box;
     QComboBox* m_picker = nullptr;
     QPushButton* m_reset = nullptr;
+    QCheckBox* m_resetAtStart = nullptr;
+    QComboBox* m_tempo = nullptr;
+    QWidget* m_clock = nullptr;  // the row of the two above
     QToolButton* m_faultButton = nullptr;
     QMenu* m_faultMenu = nullptr;
     SceneView* m_view = nullptr;

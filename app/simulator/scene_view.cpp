@@ -4,6 +4,8 @@
 
 #include "simulation/scene_model.h"
 
+#include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -31,6 +33,7 @@ SceneView::SceneView(QWidget* parent)
 {
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);  // the hand over a button
 }
 
 void SceneView::setModel(const simulation::SceneModel* model)
@@ -68,6 +71,12 @@ bool SceneView::inputClosed(int input) const
 void SceneView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    paintScene(p);
+}
+
+void SceneView::paintScene(QPainter& p) const
+{
+    m_buttons.clear();
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), kSky);
     if (!m_model)
@@ -88,6 +97,79 @@ void SceneView::paintEvent(QPaintEvent*)
         drawGeneric(p, area);
     drawLegend(p, QRectF(0, area.bottom(), width(), kLegendHeight));
     drawTrouble(p, area);
+}
+
+void SceneView::addButton(const QRectF& area, int input) const
+{
+    for (const simulation::ModelSensor& s : m_model->description().sensors) {
+        if (s.input == input && s.kind == simulation::ModelSensor::Kind::Button) {
+            m_buttons.push_back({area, input});
+            return;
+        }
+    }
+}
+
+void SceneView::placeButtons() const
+{
+    QImage scratch(size(), QImage::Format_RGB32);
+    QPainter p(&scratch);
+    paintScene(p);
+}
+
+int SceneView::buttonAt(const QPointF& at) const
+{
+    // The drawing drawn last lies on top.
+    for (auto it = m_buttons.rbegin(); it != m_buttons.rend(); ++it) {
+        if (it->area.contains(at))
+            return it->input;
+    }
+    return 0;
+}
+
+QRectF SceneView::buttonArea(int input) const
+{
+    placeButtons();
+    for (const ButtonArea& b : m_buttons) {
+        if (b.input == input)
+            return b.area;
+    }
+    return {};
+}
+
+void SceneView::mousePressEvent(QMouseEvent* event)
+{
+    placeButtons();  // the scene may have changed since it was last drawn
+    const int input = m_pushed == 0 ? buttonAt(event->position()) : 0;
+    if (input == 0) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const bool latch = event->button() == Qt::RightButton || (event->modifiers() & Qt::ShiftModifier);
+    if (!latch && event->button() == Qt::LeftButton)
+        m_pushed = input;
+    else if (!latch)
+        return;
+    emit buttonPushed(input, latch);
+}
+
+void SceneView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_pushed == 0 || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const int input = m_pushed;
+    m_pushed = 0;
+    emit buttonReleased(input);
+}
+
+void SceneView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (buttonAt(event->position()) != 0)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    QWidget::mouseMoveEvent(event);
 }
 
 void SceneView::drawAmpel(QPainter& p, const QRectF& area) const
@@ -111,6 +193,7 @@ void SceneView::drawAmpel(QPainter& p, const QRectF& area) const
     p.drawRect(button);
     p.setBrush(inputClosed(1) ? kClosed : kDark);
     p.drawEllipse(button.center(), 7, 7);
+    addButton(button, 1);
 }
 
 void SceneView::drawAufzug(QPainter& p, const QRectF& area) const
@@ -144,6 +227,7 @@ void SceneView::drawAufzug(QPainter& p, const QRectF& area) const
         p.drawEllipse(QPointF(shaft.left() - 22, y - 12), 6, 6);
         p.setPen(kDark);
         p.drawText(QPointF(shaft.left() - 58, y - 8), QStringLiteral("E%1").arg(call));
+        addButton(QRectF(shaft.left() - 60, y - 22, 48, 20), call);
     }
     const double y = yOf(position(a.name));
     const QRectF box(shaft.left() + 8, y - 30, shaft.width() - 16, 30);
@@ -314,6 +398,7 @@ void SceneView::drawLegend(QPainter& p, const QRectF& area) const
         p.drawEllipse(at + QPointF(3, 0), 3, 3);
         p.setPen(kDark);
         p.drawText(at + QPointF(10, 4), QStringLiteral("E%1 %2").arg(s.input).arg(s.name));
+        addButton(QRectF(at.x() - 2, at.y() - 6, columnWidth - 8, 11.5), s.input);
     }
 }
 

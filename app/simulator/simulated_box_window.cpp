@@ -111,6 +111,9 @@ SimulatedBoxWindow::SimulatedBoxWindow(simulation::SimulatedBox& box, QWidget* p
     m_scene = new ScenePanel(m_box, this);
     outer->addWidget(m_scene, 0, Qt::AlignTop);
     connect(m_scene, &ScenePanel::modelChanged, this, &SimulatedBoxWindow::refresh);
+    // The buttons drawn in the scene work as the switches of their inputs.
+    connect(m_scene, &ScenePanel::inputPushed, this, &SimulatedBoxWindow::onSwitchPushed);
+    connect(m_scene, &ScenePanel::inputReleased, this, &SimulatedBoxWindow::onSwitchReleased);
 
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, [this] {

@@ -256,6 +256,7 @@ void TFischerMain::schleifen_ende()
 
 void TFischerMain::BStartClick()
 {
+    emit runStarting();
     interpret();
 }
 

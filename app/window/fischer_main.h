@@ -172,6 +172,8 @@ public slots:
     void SofortSpeichern1Click();
 
 signals:
+    // "&Start" begins a run now: a simulated scene starts afresh with it.
+    void runStarting();
     // The window has been closed; the application ends once control is back in its
     // event loop.
     void closed();

@@ -62,6 +62,63 @@ TEST_F(SceneBox, HeldTimeStandsTheSceneAndTheWatchdogStill)
     EXPECT_EQ(box.model()->crash(), QString());
 }
 
+// The scene's clock runs at its rate from where it stands; the watchdog keeps the
+// box's time, so a program feeding the box as always keeps its motors at any tempo.
+TEST_F(SceneBox, TheScenesClockRunsAtItsRateAndTheWatchdogDoesNot)
+{
+    load("Aufzug");
+    box.writeMotor(1, 2);
+    poll(1000);
+    const uint64_t at = box.model()->time();
+    const double before = position(0);
+    struct Case {
+        double rate;
+        uint64_t boxMs;
+        uint64_t sceneMs;
+    };
+    for (const Case& c : {Case{0.25, 400, 100}, Case{4.0, 100, 400}, Case{1.0, 300, 300}, Case{100.0, 10, 100}}) {
+        box.setSceneRate(c.rate);
+        const uint64_t from = box.model()->time();
+        poll(c.boxMs);
+        EXPECT_EQ(box.model()->time() - from, c.sceneMs) << "rate " << c.rate;
+    }
+    EXPECT_EQ(box.sceneRate(), SimulatedBox::kMaxSceneRate) << "clamped";
+    EXPECT_EQ(box.model()->time() - at, 900u);
+    EXPECT_NEAR(position(0), before + 36, 0.5) << "the cab moved by the scene's time";
+    EXPECT_EQ(box.motorOutput(1), 2);
+    // Unfed for 250 ms of box time (2.5 s of scene time): the watchdog has not run out.
+    now += 250;
+    box.stepModel();
+    EXPECT_EQ(box.motorOutput(1), 2);
+    now += 100;
+    box.stepModel();
+    EXPECT_EQ(box.motorOutput(1), 0);
+}
+
+// A waiting scene stands at its start however long nobody starts it; a turning motor
+// or the end of the wait lets its clock go from 0.
+TEST_F(SceneBox, AWaitingSceneStandsAtItsStartUntilItIsStartedOrAMotorTurns)
+{
+    load("Schranke");
+    box.setSceneWaiting(true);
+    box.resetModel();
+    poll(20000, 50);
+    EXPECT_EQ(box.model()->time(), 0u);
+    EXPECT_TRUE(box.model()->objects().empty()) << "no train came";
+    EXPECT_TRUE(events.isEmpty()) << events.join(u',').toStdString();
+    box.setSceneWaiting(false);
+    poll(500, 50);
+    EXPECT_EQ(box.model()->time(), 500u);
+
+    box.setSceneWaiting(true);
+    box.resetModel();
+    poll(1000, 50);
+    box.writeMotor(1, 1);
+    EXPECT_FALSE(box.sceneWaiting());
+    poll(200, 50);
+    EXPECT_EQ(box.model()->time(), 200u);
+}
+
 TEST_F(SceneBox, ACarriageMovesWithItsOutputAndItsSwitchesFollow)
 {
     load("Aufzug");
@@ -75,6 +132,33 @@ TEST_F(SceneBox, ACarriageMovesWithItsOutputAndItsSwitchesFollow)
     poll(1000);
     EXPECT_NEAR(position(0), 60, 0.5);
     EXPECT_TRUE(events.contains(QStringLiteral("switch E2 on @1950"))) << events.join(u'\n').toStdString();
+}
+
+// The barrier's end switches stay closed long enough for a program that sees its
+// inputs only every 90 ms (a busy window): it stops M1 before the barrier hits its
+// end, wherever its readings fall. Where E2 holds, the barrier is closed for the train.
+TEST_F(SceneBox, TheBarriersEndSwitchesAreSeenByAProgramThatReadsEvery90Ms)
+{
+    for (uint64_t offset = 0; offset < 90; offset += 7) {
+        load("Schranke");
+        now += offset;
+        for (int code : {2, 1}) {  // closing until E2, opening until E1
+            const uint32_t end = code == 2 ? 0x2 : 0x1;
+            box.writeMotor(1, code);
+            int reads = 0;
+            while (!(uint32_t(box.readInputs()) & end) && ++reads < 100)
+                now += 90;
+            box.writeMotor(1, 0);
+            EXPECT_EQ(box.model()->crash(), QString()) << "offset " << offset << " code " << code;
+        }
+        box.disconnect();
+    }
+    const ModelObjects& zug = box.model()->description().objects.front();
+    for (const ModelSensor& s : box.model()->description().sensors) {
+        if (s.input == 2) {
+            EXPECT_GE(s.from, zug.gateFrom);
+        }
+    }
 }
 
 TEST_F(SceneBox, TheWatchdogStopsTheCarriageWhenTheBoxHearsNothing)

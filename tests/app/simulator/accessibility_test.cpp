@@ -166,13 +166,13 @@ TEST_F(AccessibilityTest, TabReachesEveryControlOfTheSimulatedWindowInOrder)
     ASSERT_TRUE(QTest::qWaitForWindowActive(simulated.get()));
     simChild<QWidget>("inputE1")->setFocus();
     QStringList order;
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 16; ++i) {
         order.append(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     EXPECT_EQ(order, (QStringList{"inputE1", "inputE2", "inputE3", "inputE4", "inputE5", "inputE6", "inputE7",
                                   "inputE8", "checkLatch", "sliderX", "sliderY", "comboModel", "buttonReset",
-                                  "buttonFaults"}));
+                                  "buttonFaults", "checkResetAtStart", "comboTempo"}));
 
     // The space bar works the focused input; the keys 1 to 8 work from any control.
     simChild<QWidget>("inputE5")->setFocus();

@@ -6,6 +6,7 @@
 // box, with modal boxes, file dialogs and sound answered by the main window tests'
 // fakes, and a hand-driven clock for the box (its watchdog).
 
+#include "app/simulator/scene_panel.h"
 #include "app/simulator/simulated_box_window.h"
 #include "app/window/editor_source.h"
 #include "app/window/fischer_main.h"
@@ -49,6 +50,8 @@ protected:
         if (HasFatalFailure())
             return;
         simulated = std::make_unique<SimulatedBoxWindow>(box, window.get());
+        // As the program joins them: the scene's clock starts with the run.
+        QObject::connect(window.get(), &TFischerMain::runStarting, simulated->scenePanel(), &ScenePanel::runStarting);
         simulated->showBeside(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(simulated.get()));
     }

@@ -3,10 +3,12 @@
 // The example programs in the main window, run the way their comments tell the user:
 // with the switches of the simulated interface window and the window's own buttons.
 
+#include "app/simulator/scene_panel.h"
 #include "tests/app/simulator/both_windows_fixture.h"
 #include "tests/tools/examples/examples.h"
 
 #include "files/program_file.h"
+#include "simulation/scene_model.h"
 
 #include <QtCore/QTimer>
 
@@ -189,6 +191,61 @@ TEST_F(ExamplesInWindowTest, Ton)
     EXPECT_EQ(sound.tones, (std::vector<uint16_t>{4561, 4063, 3620, 3417, 3044, 0}));
     EXPECT_EQ(sound.beeps, 1);
 }
+
+// The examples that run a scene by themselves, in the window with their scene
+// chosen and the box on the window's clock: each reading of the inputs costs [step]
+// ms of model time, so the program sees its sensors only that often, as in a busy
+// window. The scene starts with "&Start", and the example does its job without a crash.
+class SharedClock final : public Clock {
+public:
+    SharedClock(uint64_t& now, uint32_t step)
+        : m_now(now)
+        , m_step(step)
+    {
+    }
+    uint32_t tickCount() override { return uint32_t(m_now += m_step); }
+
+private:
+    uint64_t& m_now;
+    uint32_t m_step;
+};
+
+struct SceneExample {
+    const char* file;
+    const char* scene;
+    const char* done;  // the scene's event that shows the job done
+    uint32_t step;
+};
+
+class SceneExampleInWindow : public ExamplesInWindowTest, public testing::WithParamInterface<SceneExample> {};
+
+TEST_P(SceneExampleInWindow, DoesItsJobWhenTheWindowReadsSlowly)
+{
+    const SceneExample& c = GetParam();
+    SharedClock shared(now, c.step);
+    makeWindows(&shared);
+    QStringList events;
+    ASSERT_TRUE(simulated->scenePanel()->chooseModel(QString::fromLatin1(c.scene)));
+    box.model()->setEventListener([&events](uint64_t, const QString& text) { events << text; });
+    now += 5000;  // the pupil reads the task first
+    box.stepModel();
+    EXPECT_TRUE(events.isEmpty()) << events.join(u',').toStdString();
+    runExample(c.file);
+    EXPECT_EQ(box.model()->crash(), QString()) << protocol().join(u'\n').toStdString() << events.join(u',').toStdString();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                            [&](const QString& e) { return e.contains(QLatin1String(c.done)); }))
+        << events.join(u',').toStdString() << "\n" << protocol().join(u'\n').toStdString();
+    box.model()->setEventListener({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneExampleInWindow,
+                         testing::Values(SceneExample{"schranke.ffl", "Schranke", "switch E4 off", 10},
+                                         SceneExample{"schranke.ffl", "Schranke", "switch E4 off", 30},
+                                         SceneExample{"sortieranlage.ffl", "Sortieranlage", "part sorted", 10},
+                                         SceneExample{"sortieranlage.ffl", "Sortieranlage", "part sorted", 30}),
+                         [](const testing::TestParamInfo<SceneExample>& param) {
+                             return std::string(param.param.scene) + std::to_string(param.param.step) + "ms";
+                         });
 
 }  // namespace
 }  // namespace kelvor::test

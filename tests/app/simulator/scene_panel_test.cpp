@@ -6,10 +6,14 @@
 
 #include "app/simulator/motor_view.h"
 #include "app/simulator/scene_panel.h"
+#include "app/simulator/scene_view.h"
 #include "simulation/scene_model.h"
 #include "tests/app/simulator/simulated_window_fixture.h"
 
+#include <QtCore/QSettings>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -76,6 +80,89 @@ TEST_F(ScenePanelTest, ChoosingASceneDrivesAndMarksItsInputsAndNoneGivesTheBoxBa
     window->refresh();
     EXPECT_FALSE(input(1)->property("driven").toBool());
     EXPECT_FALSE(input(1)->property("closed").toBool());
+}
+
+// "Modell bei Start zurücksetzen" is on at first and remembered; off, a chosen scene
+// runs at once, as it did before there was a choice.
+TEST_F(ScenePanelTest, ResetAtStartIsRememberedAndOffLetsTheSceneRunAtOnce)
+{
+    auto* check = child<QCheckBox>(QStringLiteral("checkResetAtStart"));
+    EXPECT_TRUE(check->isChecked());
+    pick(QStringLiteral("Schranke"));
+    EXPECT_TRUE(check->isVisible());
+    EXPECT_TRUE(box.sceneWaiting());
+    check->setChecked(false);
+    EXPECT_FALSE(box.sceneWaiting());
+    now += 1500;
+    box.stepModel();
+    EXPECT_EQ(box.model()->time(), 1500u);
+    pick(QStringLiteral("Aufzug"));
+    EXPECT_FALSE(box.sceneWaiting());
+
+    EXPECT_FALSE(QSettings().value(QStringLiteral("Modell/beiStartZuruecksetzen"), true).toBool()) << "remembered";
+    check->setChecked(true);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("Modell/beiStartZuruecksetzen"), false).toBool());
+}
+
+// The push-buttons drawn in a scene work as the switches E1–E8: pressed while the
+// mouse button is down, flipped by a right click; the rest of the drawing takes no
+// clicks, nor do drawn sensors.
+TEST_F(ScenePanelTest, PushButtonsDrawnInTheSceneTakeTheMouse)
+{
+    struct Case {
+        const char* scene;
+        int input;
+    };
+    auto* view = window->scenePanel()->view();
+    for (const Case& c : {Case{"Ampel", 1}, Case{"Aufzug", 7}, Case{"Aufzug", 5}, Case{"Garagentor", 3}}) {
+        pick(QString::fromUtf8(c.scene));
+        const uint32_t mask = 1u << (c.input - 1);
+        const QRectF area = view->buttonArea(c.input);
+        ASSERT_FALSE(area.isEmpty()) << c.scene << " E" << c.input;
+        const QPoint at = area.center().toPoint();
+        QTest::mousePress(view, Qt::LeftButton, {}, at);
+        EXPECT_TRUE(box.reportedInputs() & mask) << c.scene << " E" << c.input;
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+        EXPECT_FALSE(box.reportedInputs() & mask) << c.scene << " E" << c.input;
+        QTest::mouseClick(view, Qt::RightButton, {}, at);
+        EXPECT_TRUE(box.reportedInputs() & mask) << "latched";
+        QTest::mouseClick(view, Qt::RightButton, {}, at);
+        EXPECT_FALSE(box.reportedInputs() & mask);
+    }
+    // The Aufzug: a floor switch is drawn, but the scene drives it.
+    EXPECT_TRUE(view->buttonArea(1).isEmpty());
+    const uint32_t before = box.reportedInputs();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(SceneView::kWidth / 2, 20));
+    EXPECT_EQ(box.reportedInputs(), before);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(SceneView::kWidth / 2, 20));
+}
+
+// "Tempo" (Alt+T) sets how fast the scene's clock runs; every choice takes effect
+// from where the scene stands.
+TEST_F(ScenePanelTest, TempoSetsTheRateOfTheScenesClock)
+{
+    pick(QStringLiteral("Aufzug"));
+    auto* tempo = child<QComboBox>(QStringLiteral("comboTempo"));
+    EXPECT_EQ(tempo->accessibleName(), QStringLiteral("Tempo"));
+    EXPECT_EQ(tempo->currentText(), QStringLiteral("1×"));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), tempo) << "the mnemonic reaches the box";
+    QStringList shown;
+    for (int i = 0; i < tempo->count(); ++i)
+        shown << tempo->itemText(i);
+    EXPECT_EQ(shown, (QStringList{"0,25×", "0,5×", "1×", "2×", "4×"}));
+
+    window->scenePanel()->runStarting();
+    box.writeMotor(1, 2);
+    for (const auto& [text, sceneMs] : {std::pair{"0,25×", 100}, std::pair{"4×", 1600}, std::pair{"1×", 400}}) {
+        tempo->setCurrentIndex(tempo->findText(QString::fromUtf8(text)));
+        const uint64_t from = box.model()->time();
+        drive(1, 2, 400);
+        EXPECT_EQ(box.model()->time() - from, uint64_t(sceneMs)) << text;
+    }
+    EXPECT_EQ(box.motorOutput(1), 2) << "the watchdog keeps the box's time";
 }
 
 TEST_F(ScenePanelTest, ACrashShowsUntilZuruecksetzenPutsTheSceneBack)

@@ -3,15 +3,49 @@
 // The simulated interface window beside the main window: what the user does in one
 // shows in the other and in the running program.
 
+#include "simulation/scene_model.h"
 #include "tests/app/simulator/both_windows_fixture.h"
 
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QSlider>
 
 namespace kelvor::test {
 namespace {
 
 using WithMainWindowTest = BothWindowsTest;
+
+// A chosen scene waits for "&Start": the Schranke train does not pass the open
+// barrier while the pupil is still reading, and the scene's time counts from the run.
+TEST_F(WithMainWindowTest, TheScenesClockStartsWithTheRun)
+{
+    makeWindows();
+    ASSERT_TRUE(simulated->scenePanel()->chooseModel(QStringLiteral("Schranke")));
+    window->init(QStringLiteral("COM1"));
+    for (int i = 0; i < 20; ++i) {  // 10 s of reading the task
+        now += 500;
+        box.stepModel();
+    }
+    EXPECT_EQ(box.model()->time(), 0u);
+    EXPECT_TRUE(box.model()->objects().empty()) << "no train before Start";
+    EXPECT_EQ(box.model()->crash(), QString());
+
+    run(QStringLiteral("INIT COM1\nCLOSE"));
+    EXPECT_EQ(protocol().last(), kInterpretStopp);
+    EXPECT_EQ(box.model()->time(), 0u) << "the run began the scene's time";
+    now += 1500;
+    box.stepModel();
+    EXPECT_EQ(box.model()->time(), 1500u);
+    EXPECT_EQ(box.model()->objects().size(), 1u) << "the train comes 1 s after the start";
+
+    // A second Start begins it again; switched off, the scene goes on as it stands.
+    run(QStringLiteral("INIT COM1\nCLOSE"));
+    EXPECT_EQ(box.model()->time(), 0u);
+    simChild<QCheckBox>(QStringLiteral("checkResetAtStart"))->setChecked(false);
+    now += 700;
+    run(QStringLiteral("INIT COM1\nCLOSE"));
+    EXPECT_EQ(box.model()->time(), 700u);
+}
 
 TEST_F(WithMainWindowTest, ClickOnE3LightsTheDisplayAndMakesTheConditionTrue)
 {
