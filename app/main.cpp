@@ -3,12 +3,12 @@
 // The window program: kelvor [--simulate] [--port COMn=DEVICE]... [FILE.ffl]
 
 #include "app/command_line.h"
+#include "app/companion.h"
 #include "app/data_paths.h"
 #include "app/german.h"
 #include "app/help/additions_window.h"
 #include "app/help/info_window.h"
 #include "app/session_guard.h"
-#include "app/simulator/simulated_box_window.h"
 #include "app/simulator/window_placement.h"
 #include "app/trace/trace_display.h"
 #include "app/window/debug_controller.h"
@@ -20,6 +20,7 @@
 #include "kelvor_version.h"
 #include "simulation/simulated_box.h"
 
+#include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -148,15 +149,13 @@ int main(int argc, char* argv[])
         window.installEventFilter(&reporter);
     window.show();
 
-    // The simulated box's window: shown at once with --simulate, and from the
-    // "Programm" menu whenever a port leads to the simulated box. The main window stays
-    // in the middle of the screen.
-    if (kelvor::hasSimulatedPort(driver.ports())) {
-        auto* simulated = new kelvor::SimulatedBoxWindow(box, &window);
-        kelvor::addSimulatedWindowEntry(window, *simulated);
-        if (command.simulate)
-            simulated->showBeside(&window);
-    }
+    // The companion window "Werkbank": the simulated box's window (whenever a port leads
+    // to the simulated box), "Ablauf" and "Verlauf" as its panes. It is shown at once
+    // with --simulate or when it was open last time; the main window stays in the
+    // middle of the screen where the pair fits so.
+    QSettings settings;
+    kelvor::Companion companion(window, box, kelvor::hasSimulatedPort(driver.ports()), settings);
+    companion.start(command.simulate);
     if (!command.file.isEmpty())
         QTimer::singleShot(0, &window, [&window, file = command.file] { window.loadFile(file); });
     // After the file: a program that an earlier run did not save may take its place.

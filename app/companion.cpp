@@ -1,0 +1,223 @@
+// SPDX-FileCopyrightText: 2026 The Kelvor developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "companion.h"
+
+#include "app/simulator/scene_view.h"
+#include "app/simulator/simulated_box_window.h"
+#include "app/trace/trace_display.h"
+#include "app/window/debug_controller.h"
+#include "app/window/file_commands.h"
+#include "app/window/fischer_main.h"
+#include "app/window/run_display.h"
+#include "app/workbench/caption_fit.h"
+#include "app/workbench/large_editor.h"
+#include "app/workbench/pair_placement.h"
+#include "app/workbench/recent_files.h"
+#include "app/workbench/scene_zoom.h"
+#include "app/workbench/workbench.h"
+#include "app/workbench/workbench_memory.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSettings>
+#include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+namespace kelvor {
+
+namespace {
+
+const QString kSimulatorPane = QStringLiteral("SimuliertesInterfaceFenster");
+const QString kRunPane = QStringLiteral("AblaufFenster");
+const QString kTracePane = QStringLiteral("VerlaufFenster");
+
+// The entry of [menu] named [name], or null.
+QAction* entry(QMenu& menu, const QString& name)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->objectName() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+// Fits the captions of a window once, when it first becomes a pane.
+void fitOnce(QWidget& widget)
+{
+    if (widget.property("kelvorCaptionsFitted").toBool())
+        return;
+    widget.setProperty("kelvorCaptionsFitted", true);
+    new CaptionFitter(widget);
+}
+
+}  // namespace
+
+Companion::Companion(TFischerMain& window, simulation::SimulatedBox& box, bool simulated, QSettings& settings)
+    : m_window(window)
+    , m_settings(settings)
+    , m_memory(std::make_unique<WorkbenchMemory>(settings))
+    , m_bench(std::make_unique<Workbench>())
+{
+    if (simulated)
+        m_simulated = new SimulatedBoxWindow(box);
+    addPanes();
+    addEntries();
+    new CaptionFitter(window);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { save(); });
+}
+
+Companion::~Companion() = default;
+
+void Companion::addPanes()
+{
+    Workbench& bench = *m_bench;
+    if (m_simulated) {
+        bench.addPane(kSimulatorPane, QStringLiteral("Simuliertes Interface"), Qt::TopDockWidgetArea);
+        bench.setContent(kSimulatorPane, *m_simulated);
+        fitOnce(*m_simulated);
+    }
+    RunDisplay& runs = m_window.debug().runs();
+    TraceDisplay& trace = m_window.debug().trace();
+    bench.addPane(kRunPane, QStringLiteral("Ablauf"), Qt::BottomDockWidgetArea, [&runs] { runs.showRunWindow(); });
+    bench.addPane(kTracePane, QStringLiteral("Verlauf"), Qt::BottomDockWidgetArea, [&trace] { trace.showWindow(); });
+    // "Ablauf" (F6) and "Verlauf" (F7) show their panes.
+    runs.setHost([&bench](QWidget& runWindow) {
+        bench.setContent(kRunPane, runWindow);
+        fitOnce(runWindow);
+        bench.showPane(kRunPane);
+    });
+    trace.setHost([&bench](QWidget& traceWindow) {
+        bench.setContent(kTracePane, traceWindow);
+        fitOnce(traceWindow);
+        bench.showPane(kTracePane);
+    });
+    // By default only the simulated interface is shown; the others open on demand.
+    bench.pane(kRunPane)->hide();
+    bench.pane(kTracePane)->hide();
+    bench.resize(Workbench::wantedSize());
+    bench.takeDefaultLayout();
+    connect(&bench, &Workbench::sceneEnlargeRequested, this, [this] { enlargeScene(); });
+}
+
+void Companion::addEntries()
+{
+    auto* programm = m_window.findChild<QMenu*>(QStringLiteral("Programm1"));
+    if (!programm)
+        return;
+    QAction* separator = entry(*programm, QStringLiteral("N1"));
+    if (m_simulated) {
+        auto* simulator = new QAction(QStringLiteral("Simuliertes Interface"), programm);
+        simulator->setObjectName(QStringLiteral("SimuliertesInterface1"));
+        programm->insertAction(separator, simulator);
+        connect(simulator, &QAction::triggered, this, [this] { m_bench->showPane(kSimulatorPane); });
+    }
+    auto* werkbank = new QAction(QStringLiteral("Werkbank"), programm);
+    werkbank->setObjectName(QStringLiteral("Werkbank1"));
+    werkbank->setShortcut(QKeySequence(Qt::Key_F8));
+    programm->insertAction(separator, werkbank);
+    connect(werkbank, &QAction::triggered, this, [this] {
+        m_bench->show();
+        m_bench->raise();
+        m_bench->activateWindow();
+    });
+
+    m_large = new LargeEditor(m_window);
+    m_largeEntry = new QAction(QStringLiteral("Gro\u00DFer Editor"), programm);
+    m_largeEntry->setObjectName(QStringLiteral("GrosserEditor1"));
+    m_largeEntry->setCheckable(true);
+    programm->insertAction(separator, m_largeEntry);
+    m_bench->ansicht().addSeparator();
+    m_bench->ansicht().addAction(m_largeEntry);
+    connect(m_largeEntry, &QAction::toggled, this, [this](bool on) {
+        m_large->setOn(on);
+        m_memory->setLargeEditor(on);
+    });
+    m_largeEntry->setChecked(m_memory->largeEditor());
+
+    m_recent = new RecentFiles(m_settings, this);
+    m_recent->addMenu(
+        *programm, separator,
+        [this](const QString& path) {
+            if (m_window.files().mayDiscard())
+                m_window.loadFile(path);
+        },
+        [this](const QString& text) {
+            m_window.boxes().show(&m_window, BoxIcon::Information, kApplicationTitle, text, false);
+        });
+    m_window.files().setFileListener([this](const QString& path) {
+        m_recent->add(path);
+        m_memory->setLastFile(path);
+    });
+    rememberPort();
+}
+
+void Companion::rememberPort()
+{
+    auto* ports = m_window.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    auto* init = m_window.findChild<QPushButton*>(QStringLiteral("BInit"));
+    if (!ports || !init)
+        return;
+    const QString last = m_memory->lastPort();
+    if (!last.isEmpty())
+        ports->setCurrentText(last);
+    connect(init, &QPushButton::clicked, this, [this, ports] { m_memory->setLastPort(ports->currentText()); });
+}
+
+QList<QRect> Companion::screens() const
+{
+    QList<QRect> areas;
+    const QScreen* own = m_window.screen();
+    if (own)
+        areas.append(own->availableGeometry());
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != own)
+            areas.append(screen->availableGeometry());
+    }
+    return areas;
+}
+
+bool Companion::placePair()
+{
+    const QList<QRect> areas = screens();
+    const QSize frame = m_window.frameGeometry().size();
+    // The companion's frame is not known before it is shown: it gets the main window's.
+    const QSize margins = frame - m_window.size();
+    const PairPlacement place = placePairOnScreens(frame, Workbench::wantedSize(), Workbench::minimumFrame(), areas);
+    m_window.move(place.main.topLeft());
+    m_bench->resize(place.companion.size() - margins);
+    m_bench->move(place.companion.topLeft());
+    return place.cramped;
+}
+
+void Companion::start(bool show)
+{
+    const bool restored = m_memory->restoreLayout(*m_bench, screens());
+    if (!restored && placePair())
+        m_bench->setTabbed(true);
+    if (show || m_memory->wasShown())
+        m_bench->show();
+}
+
+void Companion::save()
+{
+    m_memory->saveLayout(*m_bench);
+}
+
+void Companion::enlargeScene()
+{
+    if (!m_simulated)
+        return;
+    if (!m_zoom) {
+        auto* scene = m_simulated->findChild<SceneView*>();
+        if (!scene)
+            return;
+        m_zoom = std::make_unique<SceneZoom>(*scene);
+    }
+    m_zoom->showLarge(m_bench.get());
+}
+
+}  // namespace kelvor
