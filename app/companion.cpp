@@ -19,6 +19,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -30,6 +31,10 @@
 namespace kelvor {
 
 namespace {
+
+// A window frame of the usual window managers, and how soon they have framed a new window.
+const QSize kUsualFrame(8, 30);
+constexpr int kFramedMs = 250;
 
 const QString kSimulatorPane = QStringLiteral("SimuliertesInterfaceFenster");
 const QString kRunPane = QStringLiteral("AblaufFenster");
@@ -183,9 +188,12 @@ QList<QRect> Companion::screens() const
 bool Companion::placePair()
 {
     const QList<QRect> areas = screens();
-    const QSize frame = m_window.frameGeometry().size();
-    // The companion's frame is not known before it is shown: it gets the main window's.
-    const QSize margins = frame - m_window.size();
+    // Before the window manager has framed the main window its frame is not known yet:
+    // a usual one is assumed, and start() places the pair again once it is.
+    QSize margins = m_window.frameGeometry().size() - m_window.size();
+    if (margins.isNull())
+        margins = kUsualFrame;
+    const QSize frame = m_window.size() + margins;
     const PairPlacement place = placePairOnScreens(frame, Workbench::wantedSize(), Workbench::minimumFrame(), areas);
     m_window.move(place.main.topLeft());
     m_bench->resize(place.companion.size() - margins);
@@ -200,6 +208,8 @@ void Companion::start(bool show)
         m_bench->setTabbed(true);
     if (show || m_memory->wasShown())
         m_bench->show();
+    if (!restored)
+        QTimer::singleShot(kFramedMs, this, [this] { placePair(); });
 }
 
 void Companion::save()
