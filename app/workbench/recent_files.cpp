@@ -25,8 +25,14 @@ RecentFiles::RecentFiles(QSettings& settings, QObject* parent)
 QStringList RecentFiles::entries() const
 {
     // Whatever another version or a hand edit left there: strings only, no empty ones.
+    const QVariant stored = m_settings.value(kKey);
+    QVariantList values;
+    if (stored.typeId() == QMetaType::QString)
+        values.append(stored);
+    else if (stored.canConvert<QVariantList>() && stored.typeId() != QMetaType::Int)
+        values = stored.toList();
     QStringList list;
-    for (const QVariant& value : m_settings.value(kKey).toList()) {
+    for (const QVariant& value : values) {
         const QString path = value.toString();
         if (!path.isEmpty() && !list.contains(path))
             list.append(path);

@@ -4,6 +4,7 @@
 
 #include "app/workbench/workbench.h"
 
+#include <QtCore/QDataStream>
 #include <QtCore/QSettings>
 #include <QtWidgets/QDockWidget>
 
@@ -18,6 +19,23 @@ const QString kShownKey = QStringLiteral("Werkbank/Sichtbar");
 const QString kPortKey = QStringLiteral("Anschluss");
 const QString kFileKey = QStringLiteral("LetzteDatei");
 const QString kLargeEditorKey = QStringLiteral("GrosserEditor");
+
+// The frame that [geometry] (from QWidget::saveGeometry()) was saved with; an empty
+// rectangle when it is not such a record. Qt would fit a window that no longer fits
+// the screen by itself on restoring; a saved layout is only used as it was saved.
+QRect savedFrame(const QByteArray& geometry)
+{
+    QDataStream stream(geometry);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    QRect frame;
+    stream >> magic >> major >> minor >> frame;
+    if (stream.status() != QDataStream::Ok || magic != 0x1D9D0CB || major < 1)
+        return {};
+    return frame;
+}
 
 }  // namespace
 
@@ -50,6 +68,9 @@ bool WorkbenchMemory::restoreLayout(Workbench& bench, const QList<QRect>& screen
     const QByteArray geometry = m_settings.value(kGeometryKey).toByteArray();
     const QByteArray state = m_settings.value(kStateKey).toByteArray();
     if (!ok || version != kLayoutVersion || geometry.isEmpty() || state.isEmpty())
+        return false;
+    const QRect frame = savedFrame(geometry);
+    if (frame.isEmpty() || !fits(frame, screens))
         return false;
     const QRect before = bench.geometry();
     if (!bench.restoreGeometry(geometry) || !fits(bench.geometry(), screens)) {
