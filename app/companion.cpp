@@ -71,11 +71,19 @@ Companion::Companion(TFischerMain& window, simulation::SimulatedBox& box, bool s
         m_simulated = new SimulatedBoxWindow(box);
     addPanes();
     addEntries();
-    new CaptionFitter(window);
+    m_added.append(new CaptionFitter(window));
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { save(); });
 }
 
-Companion::~Companion() = default;
+Companion::~Companion()
+{
+    // The main window may live on (in tests): it forgets what leads here.
+    m_window.debug().runs().setHost({});
+    m_window.debug().trace().setHost({});
+    m_window.files().setFileListener({});
+    for (const QPointer<QObject>& added : m_added)
+        delete added.data();
+}
 
 void Companion::addPanes()
 {
@@ -118,12 +126,14 @@ void Companion::addEntries()
         auto* simulator = new QAction(QStringLiteral("Simuliertes Interface"), programm);
         simulator->setObjectName(QStringLiteral("SimuliertesInterface1"));
         programm->insertAction(separator, simulator);
+        m_added.append(simulator);
         connect(simulator, &QAction::triggered, this, [this] { m_bench->showPane(kSimulatorPane); });
     }
     auto* werkbank = new QAction(QStringLiteral("Werkbank"), programm);
     werkbank->setObjectName(QStringLiteral("Werkbank1"));
     werkbank->setShortcut(QKeySequence(Qt::Key_F8));
     programm->insertAction(separator, werkbank);
+    m_added.append(werkbank);
     connect(werkbank, &QAction::triggered, this, [this] {
         m_bench->show();
         m_bench->raise();
@@ -131,10 +141,12 @@ void Companion::addEntries()
     });
 
     m_large = new LargeEditor(m_window);
+    m_added.append(m_large);
     m_largeEntry = new QAction(QStringLiteral("Gro\u00DFer Editor"), programm);
     m_largeEntry->setObjectName(QStringLiteral("GrosserEditor1"));
     m_largeEntry->setCheckable(true);
     programm->insertAction(separator, m_largeEntry);
+    m_added.append(m_largeEntry);
     m_bench->ansicht().addSeparator();
     m_bench->ansicht().addAction(m_largeEntry);
     connect(m_largeEntry, &QAction::toggled, this, [this](bool on) {
@@ -144,7 +156,7 @@ void Companion::addEntries()
     m_largeEntry->setChecked(m_memory->largeEditor());
 
     m_recent = new RecentFiles(m_settings, this);
-    m_recent->addMenu(
+    QMenu* recent = m_recent->addMenu(
         *programm, separator,
         [this](const QString& path) {
             if (m_window.files().mayDiscard())
@@ -153,6 +165,7 @@ void Companion::addEntries()
         [this](const QString& text) {
             m_window.boxes().show(&m_window, BoxIcon::Information, kApplicationTitle, text, false);
         });
+    m_added.append(recent);
     m_window.files().setFileListener([this](const QString& path) {
         m_recent->add(path);
         m_memory->setLastFile(path);

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QRect>
 
 #include <memory>
@@ -69,6 +71,8 @@ private:
     LargeEditor* m_large = nullptr;
     RecentFiles* m_recent = nullptr;
     QAction* m_largeEntry = nullptr;
+    // What was added to the main window's menus.
+    QList<QPointer<QObject>> m_added;
 };
 
 }  // namespace kelvor
