@@ -216,7 +216,11 @@ bool Companion::placePair()
 
 void Companion::start(bool show)
 {
-    const bool restored = m_memory->restoreLayout(*m_bench, screens());
+    bool restored = m_memory->restoreLayout(*m_bench, screens());
+    // The main window keeps its place; a remembered companion that would cover it
+    // gets the pair's place instead.
+    if (restored && m_bench->geometry().intersects(m_window.frameGeometry()))
+        restored = false;
     if (!restored && placePair())
         m_bench->setTabbed(true);
     if (show || m_memory->wasShown())
