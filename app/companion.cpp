@@ -2,13 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "companion.h"
 
+#include "app/simulator/scene_panel.h"
 #include "app/simulator/scene_view.h"
 #include "app/simulator/simulated_box_window.h"
 #include "app/trace/trace_display.h"
 #include "app/window/debug_controller.h"
 #include "app/window/file_commands.h"
 #include "app/window/fischer_main.h"
+#include "app/window/program_editor.h"
 #include "app/window/run_display.h"
+#include "app/window/task_window.h"
 #include "app/workbench/caption_fit.h"
 #include "app/workbench/large_editor.h"
 #include "app/workbench/pair_placement.h"
@@ -16,6 +19,8 @@
 #include "app/workbench/scene_zoom.h"
 #include "app/workbench/workbench.h"
 #include "app/workbench/workbench_memory.h"
+#include "simulation/scene_model.h"
+#include "simulation/simulated_box.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
@@ -39,6 +44,7 @@ constexpr int kFramedMs = 250;
 const QString kSimulatorPane = QStringLiteral("SimuliertesInterfaceFenster");
 const QString kRunPane = QStringLiteral("AblaufFenster");
 const QString kTracePane = QStringLiteral("VerlaufFenster");
+const QString kTaskPane = QStringLiteral("AufgabenFenster");
 
 // The entry of [menu] named [name], or null.
 QAction* entry(QMenu& menu, const QString& name)
@@ -67,8 +73,18 @@ Companion::Companion(TFischerMain& window, simulation::SimulatedBox& box, bool s
     , m_memory(std::make_unique<WorkbenchMemory>(settings))
     , m_bench(std::make_unique<Workbench>())
 {
-    if (simulated)
+    if (simulated) {
         m_simulated = new SimulatedBoxWindow(box);
+        // The tasks of the chosen scene, checked against the editor's text.
+        auto* editor = &window.editor();
+        TaskWindowSeams seams;
+        seams.programText = [&window] { return window.program().lines(); };
+        seams.showLine = [editor](int line) { editor->goToLine(line); };
+        seams.sceneName = [&box] { return box.model() ? box.model()->description().name : QString(); };
+        m_tasks = new TaskWindow(seams);
+        if (auto* panel = m_simulated->findChild<ScenePanel*>())
+            connect(panel, &ScenePanel::modelChanged, m_tasks, &TaskWindow::refreshTasks);
+    }
     addPanes();
     addEntries();
     m_added.append(new CaptionFitter(window));
@@ -93,6 +109,10 @@ void Companion::addPanes()
         bench.setContent(kSimulatorPane, *m_simulated);
         fitOnce(*m_simulated);
     }
+    if (m_tasks) {
+        bench.addPane(kTaskPane, QStringLiteral("Aufgaben"), Qt::RightDockWidgetArea);
+        bench.setContent(kTaskPane, *m_tasks);
+    }
     RunDisplay& runs = m_window.debug().runs();
     TraceDisplay& trace = m_window.debug().trace();
     bench.addPane(kRunPane, QStringLiteral("Ablauf"), Qt::BottomDockWidgetArea, [&runs] { runs.showRunWindow(); });
@@ -111,6 +131,8 @@ void Companion::addPanes()
     // By default only the simulated interface is shown; the others open on demand.
     bench.pane(kRunPane)->hide();
     bench.pane(kTracePane)->hide();
+    if (m_tasks)
+        bench.pane(kTaskPane)->hide();
     bench.resize(Workbench::wantedSize());
     bench.takeDefaultLayout();
     connect(&bench, &Workbench::sceneEnlargeRequested, this, [this] { enlargeScene(); });
@@ -128,6 +150,14 @@ void Companion::addEntries()
         programm->insertAction(separator, simulator);
         m_added.append(simulator);
         connect(simulator, &QAction::triggered, this, [this] { m_bench->showPane(kSimulatorPane); });
+        auto* tasks = new QAction(QStringLiteral("Aufgaben"), programm);
+        tasks->setObjectName(QStringLiteral("Aufgaben1"));
+        programm->insertAction(separator, tasks);
+        m_added.append(tasks);
+        connect(tasks, &QAction::triggered, this, [this] {
+            fitOnce(*m_tasks);
+            m_bench->showPane(kTaskPane);
+        });
     }
     auto* werkbank = new QAction(QStringLiteral("Werkbank"), programm);
     werkbank->setObjectName(QStringLiteral("Werkbank1"));

@@ -22,13 +22,14 @@ class LargeEditor;
 class RecentFiles;
 class SceneZoom;
 class SimulatedBoxWindow;
+class TaskWindow;
 class TFischerMain;
 class Workbench;
 class WorkbenchMemory;
 
 // The companion window "Werkbank" put together for the main window: the simulated
-// interface (when a port leads to the simulated box), "Ablauf" and "Verlauf" as its
-// panes, shown from the main window's "Programm" entries and keys; the list
+// interface and "Aufgaben" (when a port leads to the simulated box), "Ablauf" and
+// "Verlauf" as its panes, shown from the main window's "Programm" entries and keys; the list
 // "Zuletzt geöffnet", the last port, "Großer Editor", the enlarged scene, captions
 // that fit; and the pair's place on the screen. The layout is saved when the
 // application quits.
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<Workbench> m_bench;
     std::unique_ptr<SceneZoom> m_zoom;
     SimulatedBoxWindow* m_simulated = nullptr;
+    TaskWindow* m_tasks = nullptr;
     LargeEditor* m_large = nullptr;
     RecentFiles* m_recent = nullptr;
     QAction* m_largeEntry = nullptr;

@@ -149,8 +149,9 @@ int main(int argc, char* argv[])
         window.installEventFilter(&reporter);
     window.show();
 
-    // The companion window "Werkbank": the simulated box's window (whenever a port leads
-    // to the simulated box), "Ablauf" and "Verlauf" as its panes. It is shown at once
+    // The companion window "Werkbank": the simulated box's window and the tasks of its
+    // scenes (whenever a port leads to the simulated box), "Ablauf" and "Verlauf" as its
+    // panes. It is shown at once
     // with --simulate or when it was open last time; the main window stays in the
     // middle of the screen where the pair fits so.
     QSettings settings;

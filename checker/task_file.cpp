@@ -415,4 +415,16 @@ std::optional<Task> loadTask(const QString& path, QString* error)
     return parseTask(file.readAll(), path, error);
 }
 
+std::vector<Task> builtInTasks()
+{
+    const QString folder = QStringLiteral(":/kelvor/tasks");
+    std::vector<Task> tasks;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QString error;
+        if (std::optional<Task> task = loadTask(folder + u'/' + name, &error))
+            tasks.push_back(std::move(*task));
+    }
+    return tasks;
+}
+
 }  // namespace kelvor::checker

@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 
 #include <optional>
+#include <vector>
 
 namespace kelvor::checker {
 
@@ -22,5 +23,9 @@ std::optional<Task> parseTask(const QByteArray& json, const QString& fileName, Q
 
 // Reads the task file at [path]. On a fault returns nothing and sets [error].
 std::optional<Task> loadTask(const QString& path, QString* error);
+
+// The shipped tasks (tasks/*.json, compiled in) that read without a fault, sorted by
+// file name.
+std::vector<Task> builtInTasks();
 
 }  // namespace kelvor::checker

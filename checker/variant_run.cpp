@@ -265,6 +265,8 @@ private:
             m_seenOnce = true;
             m_lastSeen = t;
             const SceneView v = view();
+            if (m_setup.onLook)
+                m_setup.onLook(t, *m_model);
             m_monitor.observe(t, v);
             if (m_monitor.breach()) {
                 stop(RunEnd::Breach, {});
@@ -406,6 +408,8 @@ private:
             const SceneView v = view();
             if (sceneChanged(v))
                 lastChange = modelMs();
+            if (m_setup.onLook)
+                m_setup.onLook(modelMs(), *m_model);
             m_monitor.observe(modelMs(), v);
         }
         m_monitor.finish(modelMs(), view());

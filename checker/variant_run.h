@@ -10,8 +10,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
+
+namespace kelvor::simulation {
+class SceneModel;
+}
 
 namespace kelvor::checker {
 
@@ -26,6 +31,9 @@ struct RunSetup {
     uint64_t maxMs = 60000;
     uint64_t noProgressMs = 10000;
     std::chrono::milliseconds wallLimit{5000};
+    // Called with the scene each time the run looks at it, at model time [ms]: what a
+    // replay of the run draws. May be empty.
+    std::function<void(uint64_t ms, const simulation::SceneModel& scene)> onLook;
 };
 
 // How a run ended besides the program's own end.

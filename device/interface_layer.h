@@ -81,9 +81,9 @@ public:
     // whether it changes anything or not. Costs nothing while nobody records.
     void explainMotor(int motor, trace::Cause cause, int line = -1)
     {
-        if (!m_trace)
+        if (!m_trace || motor < 0 || motor > 4)
             return;
-        for (int m = motor == 0 ? 1 : motor; m <= (motor == 0 ? 4 : motor) && m <= 4; ++m)
+        for (int m = motor == 0 ? 1 : motor; m <= (motor == 0 ? 4 : motor); ++m)
             m_motorCauses[size_t(m)] = {cause, int16_t(line)};
     }
     // [listener] is called once per loss of the open box, after the observer and the

@@ -194,6 +194,9 @@ QString errorHint(const QString& text, const Decoded& code, const QString& arg)
 {
     switch (code.op) {
     case Op::ConversionFails:
+        // With the command's form: a number is often missing where a word stands.
+        if (const FormRow* row = formOf(splitLine(text)[0]))
+            return hints::noNumber(arg) + u' ' + hints::writtenAs(formText(*row));
         return hints::noNumber(arg);
     case Op::CounterZero:
         return hints::kCounters;

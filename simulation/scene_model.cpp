@@ -25,6 +25,17 @@ double travel(double speed, double ms)
 SceneModel::SceneModel(ModelDescription description)
     : m_description(std::move(description))
 {
+    // The description does not change: its names are looked up here and not at every step.
+    for (const ModelSensor& s : m_description.sensors) {
+        m_sensorSource.push_back(s.kind == ModelSensor::Kind::LightBarrier ? m_description.objectsIndex(s.objects)
+                                                                           : m_description.actuatorIndex(s.actuator));
+    }
+    for (const ModelObjects& o : m_description.objects) {
+        const auto find = [this](const QString& name) {
+            return name.isEmpty() ? -1 : m_description.actuatorIndex(name);
+        };
+        m_streamParts.push_back({find(o.conveyor), find(o.pusher), find(o.gate)});
+    }
     reset(0);
 }
 
@@ -151,19 +162,20 @@ void SceneModel::moveObjects(double dtMs, const double delta[])
     const auto& streams = m_description.objects;
     for (auto it = m_objects.begin(); it != m_objects.end();) {
         const ModelObjects& s = streams[size_t(it->stream)];
+        const StreamParts& parts = m_streamParts[size_t(it->stream)];
         if (m_streamHeld[size_t(it->stream)]) {
             ++it;
             continue;
         }
         if (!s.conveyor.isEmpty()) {
-            const int c = m_description.actuatorIndex(s.conveyor);
+            const int c = parts.conveyor;
             it->x += c >= 0 && c < 16 ? delta[c] : 0;
         } else {
             it->x += travel(s.speed, dtMs);
         }
         const double back = it->x - s.length;
         if (!s.pusher.isEmpty()) {
-            const int p = m_description.actuatorIndex(s.pusher);
+            const int p = parts.pusher;
             const double middle = it->x - s.length / 2;
             if (p >= 0 && m_actuators[size_t(p)].position >= s.pushReach && middle >= s.pushFrom && middle <= s.pushTo) {
                 emitEvent(s.pushEvent.isEmpty() ? QStringLiteral("%1 pushed").arg(s.name) : s.pushEvent);
@@ -172,7 +184,7 @@ void SceneModel::moveObjects(double dtMs, const double delta[])
             }
         }
         if (!s.gate.isEmpty() && it->x >= s.zoneFrom && back <= s.zoneTo) {
-            const int g = m_description.actuatorIndex(s.gate);
+            const int g = parts.gate;
             const double at = g >= 0 ? m_actuators[size_t(g)].position : 0;
             if (at < s.gateFrom || at > s.gateTo) {
                 m_streamHeld[size_t(it->stream)] = true;
@@ -214,7 +226,8 @@ uint32_t SceneModel::sensorWord(uint32_t userInputs) const
             userInputs |= bit(p.input);
     }
     uint32_t word = userInputs;
-    for (const ModelSensor& s : m_description.sensors) {
+    for (size_t i = 0; i < m_description.sensors.size(); ++i) {
+        const ModelSensor& s = m_description.sensors[i];
         bool on = false;
         switch (s.kind) {
         case ModelSensor::Kind::Button:
@@ -222,7 +235,7 @@ uint32_t SceneModel::sensorWord(uint32_t userInputs) const
             break;
         case ModelSensor::Kind::Switch:
         case ModelSensor::Kind::Pulse: {
-            const int a = m_description.actuatorIndex(s.actuator);
+            const int a = m_sensorSource[i];
             if (a < 0)
                 break;
             const ModelActuator& act = m_description.actuators[size_t(a)];
@@ -240,7 +253,7 @@ uint32_t SceneModel::sensorWord(uint32_t userInputs) const
         case ModelSensor::Kind::LightBarrier: {
             if (hasFault(ModelFault::Kind::Blind, s.input))
                 break;
-            const int stream = m_description.objectsIndex(s.objects);
+            const int stream = m_sensorSource[i];
             const double length = stream >= 0 ? m_description.objects[size_t(stream)].length : 0;
             for (const Object& o : m_objects)
                 on = on || (o.stream == stream && o.x >= s.at && o.x - length <= s.at);

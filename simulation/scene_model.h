@@ -102,6 +102,15 @@ private:
     void explainInputs(uint32_t changed) const;
 
     ModelDescription m_description;
+    // The parts the description names, looked up once (-1: none): each sensor's
+    // actuator or object stream, and each stream's conveyor, pusher and gate.
+    struct StreamParts {
+        int conveyor = -1;
+        int pusher = -1;
+        int gate = -1;
+    };
+    std::vector<int> m_sensorSource;
+    std::vector<StreamParts> m_streamParts;
     std::vector<ActuatorState> m_actuators;
     std::vector<Object> m_objects;
     std::vector<int> m_spawned;      // per stream: objects that have arrived

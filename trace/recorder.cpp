@@ -37,6 +37,7 @@ void Recorder::clear()
     m_offset = 0;
     m_dropped = 0;
     ++m_recorded;  // a live view must look again
+    ++m_clears;
     m_inputCauses = {};
     m_inputWord = 0;
     m_texts = QStringList{QString()};

@@ -112,8 +112,11 @@ public:
     uint64_t lastMs() const { return m_records.empty() ? m_baseMs : m_records.back().ms; }
     // How many records were dropped to keep the bound.
     uint64_t dropped() const { return m_dropped; }
-    // How many records were ever made; moves on with every record (for live views).
+    // How many records were ever made; moves on with every record and with clear()
+    // (for live views).
     uint64_t recorded() const { return m_recorded; }
+    // How often clear() was called: what a reader kept of the records before is void.
+    uint64_t clears() const { return m_clears; }
     // The text with id [id] (Record::text); "" for 0.
     const QString& text(uint32_t id) const { return m_texts[qsizetype(id < uint32_t(m_texts.size()) ? id : 0)]; }
     size_t maxRecords() const { return m_maxRecords; }
@@ -153,6 +156,7 @@ private:
     int64_t m_offset = 0;    // trace time minus clock time
     uint64_t m_dropped = 0;
     uint64_t m_recorded = 0;
+    uint64_t m_clears = 0;
     std::array<Pending, 9> m_inputCauses;  // 1–8
     uint32_t m_inputWord = 0;              // E1–E8 as last recorded
     QStringList m_texts{QString()};

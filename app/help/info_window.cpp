@@ -42,6 +42,7 @@ Tinfo::Tinfo(const uint8_t& hilfeSeite, QWidget* parent)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
+    Memo1->setAccessibleName(QStringLiteral("Hilfe"));
     // Read-only, but with a caret that the arrow and page keys move.
     Memo1->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -8,7 +8,10 @@ namespace kelvor {
 
 // One input of the simulated box as a key-like switch captioned "E1" … "E8": lime
 // while the input is closed, the button face while it is open, like the main window's
-// input display. It only reports the mouse; the window decides what a press means.
+// input display. It only reports the mouse and, once Tab has brought the focus to it,
+// the space bar (a press like the left button's); the window decides what a press
+// means. Screen readers see a toggle button named "E1" … "E8", checked while the input
+// is closed, with the tooltip as its description.
 class InputSwitch : public QWidget {
     Q_OBJECT
     // Whether the switch shows its input closed.
@@ -38,6 +41,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     int m_input;

@@ -88,6 +88,8 @@ SimulatedBoxWindow::SimulatedBoxWindow(simulation::SimulatedBox& box, QWidget* p
     m_openMark = new QLabel(this);
     m_openMark->setObjectName(QStringLiteral("markOpen"));
     m_openMark->setFixedSize(10, 13);
+    m_openMark->setAccessibleName(QStringLiteral("Interface-Marke"));
+    m_openMark->setAccessibleDescription(QStringLiteral("grün: geöffnet, rot: geschlossen"));
     m_openLabel = new QLabel(this);
     m_openLabel->setObjectName(QStringLiteral("labelOpen"));
     openRow->addWidget(m_openMark);
@@ -121,6 +123,12 @@ SimulatedBoxWindow::SimulatedBoxWindow(simulation::SimulatedBox& box, QWidget* p
 
     refresh();
     m_box.setChangeListener([this] { refresh(); });
+
+    // The keys 1 to 8 reach the inputs whichever control has the focus.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->focusPolicy() != Qt::NoFocus)
+            child->installEventFilter(this);
+    }
 }
 
 SimulatedBoxWindow::~SimulatedBoxWindow()
@@ -177,9 +185,9 @@ void SimulatedBoxWindow::buildInputs(QWidget* box)
     column->addWidget(panel);
 
     auto* options = new QHBoxLayout;
-    m_latch = new QCheckBox(QStringLiteral("rasten"), box);
+    m_latch = new QCheckBox(QStringLiteral("r&asten"), box);
     m_latch->setObjectName(QStringLiteral("checkLatch"));
-    m_latch->setFocusPolicy(Qt::NoFocus);
+    m_latch->setFocusPolicy(Qt::TabFocus);
     m_latch->setToolTip(QStringLiteral("Angekreuzt: jeder Klick und jede Taste schaltet den Eingang um"));
     auto* hint = new QLabel(QStringLiteral("Klick oder Taste 1–8: Taster\nRechts- oder Umschalt+Klick: rastet"), box);
     hint->setObjectName(QStringLiteral("labelHint"));
@@ -200,7 +208,7 @@ void SimulatedBoxWindow::buildAnalog(QWidget* box)
     grid->setVerticalSpacing(2);
     const std::array<QString, 2> names = {QStringLiteral("X"), QStringLiteral("Y")};
     for (int channel = 0; channel < 2; ++channel) {
-        auto* caption = new QLabel(names[channel], box);
+        auto* caption = new QLabel(u'&' + names[channel], box);
         caption->setFont(arial(16));
         auto* slider = new QSlider(Qt::Horizontal, box);
         slider->setObjectName(QStringLiteral("slider%1").arg(names[channel]));
@@ -208,7 +216,9 @@ void SimulatedBoxWindow::buildAnalog(QWidget* box)
         slider->setRange(0, 1024);
         slider->setSingleStep(1);
         slider->setPageStep(64);
-        slider->setFocusPolicy(Qt::ClickFocus);
+        slider->setFocusPolicy(Qt::StrongFocus);
+        slider->setAccessibleName(QStringLiteral("Analog ") + names[channel]);
+        caption->setBuddy(slider);
         auto* value = new QLabel(box);
         value->setObjectName(QStringLiteral("value%1").arg(names[channel]));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -431,6 +441,21 @@ void SimulatedBoxWindow::keyReleaseEvent(QKeyEvent* event)
     event->accept();
     if (!event->isAutoRepeat())
         release(m_heldByKey, input);
+}
+
+bool SimulatedBoxWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (inputForKey(key) != 0) {
+            if (event->type() == QEvent::KeyPress)
+                keyPressEvent(key);
+            else
+                keyReleaseEvent(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool SimulatedBoxWindow::event(QEvent* event)

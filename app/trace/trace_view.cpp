@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trace_view.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QLocale>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -170,12 +171,21 @@ size_t TraceView::firstAtOrAfter(double ms) const
 
 Levels TraceView::levelsAt(double ms) const
 {
+    // Replaying from the base costs a pass over every older record: a live view
+    // moves on from where it replayed to last time instead. Indices count every
+    // record ever made, so dropped ones are told apart.
+    const auto& records = m_recorder.records();
+    const uint64_t dropped = m_recorder.dropped();
     Levels levels = m_recorder.base();
-    for (const Record& r : m_recorder.records()) {
-        if (double(r.ms) > ms)
-            break;
-        levels.apply(r);
+    size_t i = 0;
+    if (m_replay.valid && m_replay.clears == m_recorder.clears() && m_replay.index >= dropped && m_replay.ms <= ms
+        && m_replay.index - dropped <= records.size()) {
+        levels = m_replay.levels;
+        i = size_t(m_replay.index - dropped);
     }
+    for (; i < records.size() && double(records[i].ms) <= ms; ++i)
+        levels.apply(records[i]);
+    m_replay = {true, dropped + i, ms, m_recorder.clears(), levels};
     return levels;
 }
 
@@ -215,6 +225,14 @@ void TraceView::drawAxis(QPainter& painter, double top)
 }
 
 void TraceView::paintEvent(QPaintEvent*)
+{
+    QElapsedTimer timer;
+    timer.start();
+    paint();
+    m_paintMs = timer.nsecsElapsed() / 1e6;
+}
+
+void TraceView::paint()
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
@@ -289,11 +307,14 @@ void TraceView::paintEvent(QPaintEvent*)
             pen.x = x;
         }
         pen.value = r.value;
-        if (trace::isMotor(r.signal) && r.cause == trace::Cause::Line && r.line >= 0) {
+        // A label only where the last one has left room (the text is made only then).
+        if (trace::isMotor(r.signal) && r.cause == trace::Cause::Line && r.line >= 0 && x + 2 > pen.lastLabelEnd + 4) {
             const QString text = QStringLiteral("Z. %1").arg(r.line);
             const double w = smallMetrics.horizontalAdvance(text);
-            if (x + 2 > pen.lastLabelEnd + 4 && x + 2 + w < width()) {
-                const QRectF box(x + 2, row.top, w + 2, smallMetrics.height());
+            // Right of the edge, or left of it at the right end of the view.
+            const double at = x + 4 + w < width() ? x + 2 : x - 4 - w;
+            if (at > pen.lastLabelEnd + 4 && at >= left) {
+                const QRectF box(at, row.top, w + 2, smallMetrics.height());
                 m_labels.push_back({box, r.line});
                 labelTexts.push_back({box.bottomLeft() + QPointF(1, -smallMetrics.descent()), text});
                 pen.lastLabelEnd = box.right();

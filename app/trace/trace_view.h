@@ -63,6 +63,9 @@ public:
     };
     const std::vector<Label>& labels() const { return m_labels; }
 
+    // How long the last drawing took, in milliseconds.
+    double lastPaintMs() const { return m_paintMs; }
+
     // Width of the names' column at the left.
     static constexpr int kNamesWidth = 56;
 
@@ -87,6 +90,7 @@ private:
         double top;
         double height;
     };
+    void paint();
     std::vector<Row> rows() const;
     void drawAxis(QPainter& painter, double top);
     void drawMarkers(QPainter& painter, size_t first, size_t last, double top, double bottom);
@@ -102,6 +106,16 @@ private:
     std::optional<double> m_cursorB;
     std::optional<double> m_hover;
     std::vector<Label> m_labels;
+    double m_paintMs = 0;
+    // Where levelsAt() replayed to last time.
+    struct Replay {
+        bool valid = false;
+        uint64_t index = 0;     // records ever made before the next one to apply
+        double ms = 0;
+        uint64_t clears = 0;
+        trace::Levels levels;
+    };
+    mutable Replay m_replay;
 };
 
 }  // namespace kelvor

@@ -148,8 +148,11 @@ void TraceWindow::tick()
                                                 : QString()));
     if (halted() || m_recorder.recorded() == m_seen)
         return;
+    if (m_sinceDrawn.isValid() && double(m_sinceDrawn.elapsed()) < m_view->lastPaintMs() / kMaxLiveShare)
+        return;
     m_seen = m_recorder.recorded();
     m_view->refresh();
+    m_sinceDrawn.start();
 }
 
 void TraceWindow::showEvent(QShowEvent* event)

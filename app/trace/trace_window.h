@@ -4,6 +4,7 @@
 
 #include "trace/recorder.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
@@ -27,8 +28,11 @@ class TraceWindow final : public QWidget {
     Q_OBJECT
 public:
     // The live view is drawn at most this often (some 30 frames a second), and only
-    // when the trace has changed.
+    // when the trace has changed; a drawing that takes long (a whole hour of a busy
+    // scene) is made less often, so that the live view takes at most about
+    // kMaxLiveShare of a core.
     static constexpr int kRefreshMs = 33;
+    static constexpr double kMaxLiveShare = 0.05;
     // The settings key of the signals not shown.
     static inline const QString kHiddenKey = QStringLiteral("Verlauf/Ausgeblendet");
 
@@ -77,6 +81,7 @@ private:
     QLabel* m_cursors = nullptr;
     QLabel* m_base = nullptr;
     QTimer m_refresh;
+    QElapsedTimer m_sinceDrawn;
     uint64_t m_seen = ~0ull;
 };
 

@@ -39,6 +39,7 @@ DebugController::DebugController(QWidget& window, ProgramEditor& editor, EditorS
     m_runs = std::make_unique<RunDisplay>(window, editor, world.control(), world.state(), world.layer(),
                                           *window.findChild<QAction*>(QStringLiteral("Starten1")), menu);
     m_trace = std::make_unique<TraceDisplay>(window, world.layer(), menu, [&editor](int line) { editor.goToLine(line); });
+    m_trace->recorder().setLineTexts([&program](int line) { return program.line(line); });
 
     protocolPane.installEventFilter(this);
     protocolPane.viewport()->installEventFilter(this);

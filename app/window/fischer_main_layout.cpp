@@ -12,6 +12,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPlainTextEdit>
@@ -98,10 +99,12 @@ const TextRow kPanelTexts[] = {
 struct MarkRow {
     const char* name;
     int x, y;
+    const char16_t* accessibleName;  // what the mark shows, for screen readers
 };
 
 // The captionless marks beside their buttons; red at the start.
-const MarkRow kMarks[] = {{"Label4", 195, 26}, {"Label2", 88, 58}, {"Label3", 195, 58}};
+const MarkRow kMarks[] = {{"Label4", 195, 26, u"Anzeige an"}, {"Label2", 88, 58, u"Abbruch an"},
+                          {"Label3", 195, 58, u"test an"}};
 
 // x of the 16 indicators in their panels, from number 16 (left) to number 1 (right).
 constexpr int kEingabeX[16] = {8, 24, 40, 56, 80, 96, 112, 128, 152, 166, 182, 198, 222, 238, 254, 270};
@@ -213,6 +216,9 @@ void TFischerMain::buildLayout()
     MemoEingabe = pane<ProgramEditor>(panel2, "MemoEingabe", QRect(16, 8, 217, 193));
     MemoFehler = pane(panel2, "MemoFehler", QRect(16, 208, 217, 137));
     MemoFehler->setReadOnly(true);
+    // Names for screen readers; the panes have no caption of their own.
+    MemoEingabe->setAccessibleName(QStringLiteral("Programm"));
+    MemoFehler->setAccessibleName(QStringLiteral("Ablaufprotokoll"));
     MemoFehler->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setTabOrder(MemoEingabe, MemoFehler);
 
@@ -223,6 +229,10 @@ void TFischerMain::buildLayout()
     ComboBox2 = comboBox(panel1, "ComboBox2", QRect(81, 88, 33, 21),
                          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
                          QStringLiteral("1"));
+    ComboBox1->setAccessibleName(QStringLiteral("Schnittstelle"));
+    ComboBox1->lineEdit()->setAccessibleName(QStringLiteral("Schnittstelle"));
+    ComboBox2->setAccessibleName(QStringLiteral("Motor Nr."));
+    ComboBox2->lineEdit()->setAccessibleName(QStringLiteral("Motor Nr."));
 
     auto makeButton = [this](QWidget* parent, const ButtonRow& row) {
         auto* button = new QPushButton(QString::fromUtf16(row.caption), parent);
@@ -257,6 +267,8 @@ void TFischerMain::buildLayout()
 
     for (const MarkRow& row : kMarks) {
         QLabel* mark = label(panel1, row.name, QString(), formFont());
+        mark->setAccessibleName(QString::fromUtf16(row.accessibleName));
+        mark->setAccessibleDescription(QStringLiteral("rot: aus, grün: an"));
         mark->setGeometry(row.x, row.y, 3, 13);
         setBackground(mark, colourFromBgr(clRed));
     }
@@ -272,9 +284,12 @@ void TFischerMain::buildLayout()
         const int number = 16 - i;
         const QString two = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
         indicator(panEingabe, QStringLiteral("lblEingabe") + two, number, QStringLiteral("E"), kEingabeX[i],
-                  buttonFace());
+                  buttonFace())
+            ->setAccessibleName(QStringLiteral("Eingang %1").arg(number));
+        // The output letters: motor (number + 1) / 2, L for left and R for right.
         indicator(panAusgabe, QStringLiteral("lblDreh") + two, number,
-                  number % 2 == 0 ? QStringLiteral("R") : QStringLiteral("L"), kDrehX[i], buttonFace());
+                  number % 2 == 0 ? QStringLiteral("R") : QStringLiteral("L"), kDrehX[i], buttonFace())
+            ->setAccessibleName(QStringLiteral("Motor %1 %2").arg((number + 1) / 2).arg(number % 2 == 0 ? u"rechts" : u"links"));
     }
     // The output letters are a static picture: the disabled panel takes no input but
     // its letters keep their normal colour.
@@ -287,6 +302,7 @@ void TFischerMain::buildLayout()
         const int number = 8 - i;
         QLabel* motor = label(panel1, "", QStringLiteral("M%1").arg(number), arialFont(16));
         motor->setObjectName(QStringLiteral("lblMotor%1").arg(number));
+        motor->setAccessibleName(QStringLiteral("Motor %1").arg(number));
         motor->setGeometry(kMotorX[i], 320, number == 1 ? 23 : 25, 18);
         motor->setAlignment(Qt::AlignCenter);
         motor->setProperty("tag", number);

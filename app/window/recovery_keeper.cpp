@@ -151,6 +151,8 @@ void RecoveryKeeper::offerRestore(QWidget* parent, MessageBoxes& boxes)
             continue;
         // A lock that someone holds: that window still runs and keeps its own file.
         QLockFile lock(lockName(path));
+        // Only the end of its process frees a lock, however long that window has run.
+        lock.setStaleLockTime(0);
         if (!lock.tryLock(0))
             continue;
         const RecoveryRead read = readRecoveryFile(path, ::getuid());

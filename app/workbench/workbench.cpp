@@ -175,6 +175,7 @@ void Workbench::applyPreset(Preset preset)
     QDockWidget* simulator = pane(QStringLiteral("SimuliertesInterfaceFenster"));
     QDockWidget* ablauf = pane(QStringLiteral("AblaufFenster"));
     QDockWidget* verlauf = pane(QStringLiteral("VerlaufFenster"));
+    QDockWidget* aufgaben = pane(QStringLiteral("AufgabenFenster"));
     resetLayout();
     if (!isVisible())
         show();
@@ -186,8 +187,12 @@ void Workbench::applyPreset(Preset preset)
             verlauf->hide();
         if (simulator)
             simulator->show();
+        if (aufgaben)
+            aufgaben->show();
         return;
     }
+    if (aufgaben)
+        aufgaben->hide();
     // Testing: the scene above, the trace below, both as large as the window allows.
     if (simulator)
         simulator->show();

@@ -51,7 +51,8 @@ public:
     void resetLayout();
     // The panes as tabs of one group (on a cramped screen), or side by side again.
     void setTabbed(bool tabbed);
-    // "Schreiben": only the simulated interface, small; "Testen": scene and "Verlauf" large.
+    // "Schreiben": the simulated interface and the tasks; "Testen": scene and "Verlauf"
+    // large, "Ablauf" as a tab behind the scene.
     void applyPreset(Preset preset);
 
     QMenu& ansicht() const { return *m_ansicht; }

@@ -45,5 +45,33 @@ TEST_F(SessionGuardTest, ASignalDuringARunKeepsTheEditsSwitchesTheMotorsOffAndAs
     }
 }
 
+// A signal that comes while a save is under way is served when the save is over: the
+// file is the old one or the new one, whole, and the edits are in it or in the
+// recovery file.
+TEST_F(SessionGuardTest, ASignalDuringASaveLeavesTheFileWhole)
+{
+    writeBytes("prog.ffl", "BEEP\r\n");
+    window->loadFile(path("prog.ffl"));
+    RecoveryKeeper keeper(window->editor(), window->files(), path("recovery"));
+    SessionGuard guard(*window, keeper, {SIGTERM});
+    typeProgram({"CLOSE", ""});
+    const QString text = editorText();
+    const QByteArray edited = window->program().lines().join("\r\n").toLatin1() + "\r\n";
+    files.saveAnswers = {path("prog.ffl")};
+    files.whileSaveOpen = [] {
+        ::raise(SIGTERM);
+        QCoreApplication::processEvents();
+    };
+    click("BSpeichern");
+    EXPECT_TRUE(guard.ended());
+    const QByteArray saved = bytes("prog.ffl");
+    if (saved == edited)
+        return;
+    EXPECT_EQ(saved, "BEEP\r\n");
+    const RecoveryRead read = readRecoveryFile(keeper.path(), ::getuid());
+    ASSERT_TRUE(read.recovery) << read.problem.toStdString();
+    EXPECT_EQ(read.recovery->lines.join('\n'), text);
+}
+
 }  // namespace
 }  // namespace kelvor::test

@@ -61,8 +61,12 @@ TEST(LineHint, SaysWhatIsWrongBesideTheProtocolText)
         {"port", {"INIT COM5"}, 0, "Die Schnittstellen heißen COM1, COM2, COM3 und COM4: INIT COM1"},
         // Numbers that are no numbers, and blanks.
         {"no number", {"INC Z1 x"}, 0,
-         "An dieser Stelle muss eine ganze Zahl stehen; „x“ ist keine. Das Programm hält hier an."},
-        {"number missing", {"DELAY"}, 0, "Hier fehlt eine Zahl: die Zeile endet zu früh."},
+         "An dieser Stelle muss eine ganze Zahl stehen; „x“ ist keine. Das Programm hält hier an. So wird der "
+         "Befehl geschrieben: INC Z1 1"},
+        {"number missing", {"DELAY"}, 0,
+         "Hier fehlt eine Zahl: die Zeile endet zu früh. So wird der Befehl geschrieben: DELAY 500 oder DELAY Z1"},
+        {"equals sign missing", {"SETZE Z1 5"}, 0,
+         "Hier fehlt eine Zahl: die Zeile endet zu früh. So wird der Befehl geschrieben: SETZE Z1 = 5"},
         {"double blank", {"MOTOR  1 LINKS"}, 0,
          "Zwischen den Wörtern steht genau ein Leerzeichen, und vor dem ersten Wort keins."},
         {"terminator with more", {"WENN E 1 DANN", "; BEEP"}, 1,

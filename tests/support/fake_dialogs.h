@@ -81,6 +81,8 @@ public:
     QStringList saveAnswers;
     QStringList openStarts;  // the name each open dialog started with
     QStringList saveStarts;
+    // Runs while the save dialog is open, as if something happened meanwhile.
+    std::function<void()> whileSaveOpen;
 
     QString openFileName(QWidget*, const QString& start) override
     {
@@ -90,6 +92,8 @@ public:
     QString saveFileName(QWidget*, const QString& start) override
     {
         saveStarts.append(start);
+        if (whileSaveOpen)
+            whileSaveOpen();
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
 };

@@ -55,7 +55,9 @@ void setUp(QCommandLineParser& parser)
     parser.addOption(kVersion);
     for (const OptionRow& row : optionRows())
         parser.addOption(QCommandLineOption(row.name, row.help, row.valueName));
-    parser.addPositionalArgument(QStringLiteral("AUFGABE.json"), QStringLiteral("Die Aufgabendatei."));
+    parser.addPositionalArgument(QStringLiteral("AUFGABE.json"),
+                                 QStringLiteral("Die Aufgabendatei, oder der Name einer mitgelieferten Aufgabe "
+                                                "ohne .json (etwa aufzug_ruf)."));
     parser.addPositionalArgument(QStringLiteral("PROGRAMM.ffl|ORDNER..."),
                                  QStringLiteral("Programmdateien oder Ordner (alle *.ffl darin, sortiert)."));
 }

@@ -89,7 +89,12 @@ QStringList programFiles(const QStringList& programs, QStringList* missing)
 int run(const Options& options, std::FILE* out, std::FILE* err)
 {
     QString problem;
-    const std::optional<checker::Task> task = checker::loadTask(options.taskPath, &problem);
+    // A shipped task may be named without its folder: "aufzug_ruf".
+    QString taskPath = options.taskPath;
+    const QString builtIn = QStringLiteral(":/kelvor/tasks/%1.json").arg(taskPath);
+    if (!QFileInfo::exists(taskPath) && !taskPath.contains(u'/') && QFileInfo::exists(builtIn))
+        taskPath = builtIn;
+    const std::optional<checker::Task> task = checker::loadTask(taskPath, &problem);
     if (!task) {
         writeLine(err, QStringLiteral("kelvor-check: ") + problem);
         return kExitUsageOrFile;

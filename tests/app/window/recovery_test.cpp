@@ -120,9 +120,11 @@ TEST_F(RecoveryTest, LaterKeepsTheFileDiscardRemovesItAndRunningWindowsKeepTheir
     QLockFile lock(path("recovery/running.lock"));
     ASSERT_TRUE(lock.tryLock(0));
     boxes.restoreAnswers = {RestoreAnswer::Later, RestoreAnswer::Discard};
-    // The newest is offered first.
+    // The newest is offered first. A window that has run for an hour still runs.
     const struct timeval older[2] = {{::time(nullptr) - 100, 0}, {::time(nullptr) - 100, 0}};
     ::utimes(QFile::encodeName(discard).constData(), older);
+    const struct timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ::utimes(QFile::encodeName(path("recovery/running.lock")).constData(), hourAgo);
     keeper->offerRestore(window.get(), boxes);
     EXPECT_EQ(boxes.questions.size(), 2);
     EXPECT_TRUE(QFile::exists(later));

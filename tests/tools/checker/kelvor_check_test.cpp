@@ -5,7 +5,9 @@
 
 #include "tests/support/qt_print.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -58,7 +60,8 @@ TEST(KelvorCheck, ExitStatusSaysWhetherAllPassed)
     EXPECT_EQ(pass.status, 0) << pass.err.toStdString();
     EXPECT_TRUE(pass.out.contains(QStringLiteral("7 von 7 Prüfungen erfüllt, 10 von 10 Punkten"))) << pass.out.toStdString();
 
-    const Result fail = check({task("ampel_fussgaenger"), program("ampel_fussgaenger", "falsch_gelb_kurz.ffl")});
+    // A shipped task by its name alone.
+    const Result fail = check({QStringLiteral("ampel_fussgaenger"), program("ampel_fussgaenger", "falsch_gelb_kurz.ffl")});
     EXPECT_EQ(fail.status, 1);
     EXPECT_TRUE(fail.out.contains(QStringLiteral("✗ Gelb leuchtet jedes Mal mindestens 1 s."))) << fail.out.toStdString();
     EXPECT_TRUE(fail.out.contains(QStringLiteral("Variante 1, bei 1,003 s, Zeile 11 (DELAY 3000)"))) << fail.out.toStdString();
@@ -100,10 +103,16 @@ TEST(KelvorCheck, ClassReportsForAFolder)
     const QString junit = dir.filePath(QStringLiteral("klasse.xml"));
     const QString pages = dir.filePath(QStringLiteral("seiten"));
     const QString folder = QStringLiteral(KELVOR_TASK_PROGRAMS "/aufzug_ruf");
+    const QString checked = QDir(folder).filePath(QStringLiteral("falsch_zu_frueh.ffl"));
+    const QDateTime modified = QFileInfo(checked).lastModified();
+    const QString before = readText(checked);
     const Result r = check({QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--csv"), csv,
                             QStringLiteral("--junit"), junit, QStringLiteral("--html"), pages, task("aufzug_ruf"), folder});
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("1 von 4 Programmen erfüllen alle Prüfungen."))) << r.out.toStdString();
+    // The programs are only read.
+    EXPECT_EQ(readText(checked), before);
+    EXPECT_EQ(QFileInfo(checked).lastModified(), modified);
     // The pupils' summary hides the hidden check's sentence.
     EXPECT_FALSE(r.out.contains(QStringLiteral("über Etage 3 hinaus")));
 

@@ -231,6 +231,24 @@ TEST_F(KelvorRunTest, SceneOptionsAndTheTimeBound)
     EXPECT_EQ(real.status, 3);
 }
 
+// With a scene every event line carries its model time, and a crash decides the exit
+// status although the program ends by itself.
+TEST_F(KelvorRunTest, ASceneStampsEveryLineAndACrashEndsWithFive)
+{
+    const QByteArray late = "INIT COM1\r\nDELAY 8000\r\nMOTOR 1 RECHTS\r\nDELAY 1500\r\nCLOSE\r\n";
+    const Result crashed = run(late, {"--virtual-time", "--events", "--model", "Schranke"});
+    EXPECT_EQ(crashed.status, 5);
+    EXPECT_TRUE(crashed.err.contains(QStringLiteral("open COM1 ok @0\nwait 8000 @0\n"))) << crashed.err.toStdString();
+    EXPECT_TRUE(crashed.err.contains(QStringLiteral("model crash Schranke: Zug fährt durch die offene Schranke @")));
+    EXPECT_TRUE(crashed.err.contains(QStringLiteral("motor 1 2 @8")));
+    const Result calm = run("INIT COM1\r\nDELAY 100\r\nCLOSE\r\n", {"--virtual-time", "--events", "--model", "Ampel"});
+    EXPECT_EQ(calm.status, 0);
+    EXPECT_TRUE(calm.err.contains(QStringLiteral("wait 100 @0\n"))) << calm.err.toStdString();
+    // Without a scene nothing changes.
+    const Result plain = run("INIT COM1\r\nDELAY 100\r\nCLOSE\r\n", {"--virtual-time", "--events"});
+    EXPECT_TRUE(plain.err.contains(QStringLiteral("open COM1 ok\nwait 100\n"))) << plain.err.toStdString();
+}
+
 // --trace writes the run's signal trace as CSV or VCD by the name's ending, whole or
 // not at all; a target that cannot be written is found before the run where it can be.
 TEST_F(KelvorRunTest, TraceFile)
