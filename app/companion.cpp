@@ -7,6 +7,7 @@
 #include "app/simulator/simulated_box_window.h"
 #include "app/trace/trace_display.h"
 #include "app/window/debug_controller.h"
+#include "app/window/editor_source.h"
 #include "app/window/file_commands.h"
 #include "app/window/fischer_main.h"
 #include "app/window/program_editor.h"
