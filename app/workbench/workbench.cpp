@@ -12,7 +12,7 @@ namespace kelvor {
 
 namespace {
 
-// What each preset shows and how much of the height the first pane gets.
+// The presets' entries in "Ansicht" and their keys.
 struct PresetRow {
     Workbench::Preset preset;
     const char* name;
@@ -34,7 +34,6 @@ Workbench::Workbench(QWidget* parent)
     setWindowTitle(QStringLiteral("Werkbank"));
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks
                    | QMainWindow::GroupedDragging);
-    setDocumentMode(false);
     // The panes are the whole window: no central widget between them.
     auto* centre = new QWidget(this);
     centre->setObjectName(QStringLiteral("WerkbankMitte"));
