@@ -73,8 +73,8 @@ QMenu* RecentFiles::addMenu(QMenu& programm, QAction* before, std::function<void
     auto* menu = new QMenu(QStringLiteral("Zuletzt ge\u00F6ffnet"), &programm);
     menu->setObjectName(QStringLiteral("ZuletztGeoeffnet1"));
     programm.insertMenu(before, menu);
+    // Filled as it opens: the settings may have changed in another Kelvor meanwhile.
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { fill(*menu); });
-    fill(*menu);
     return menu;
 }
 

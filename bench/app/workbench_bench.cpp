@@ -51,28 +51,25 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Median time from starting [binary] --simulate to its first painted window, with its
+// Time from starting [binary] --simulate to its first painted window, with its
 // settings in [config].
-double startUp(const QString& binary, const QString& config)
+double startOnce(const QString& binary, const QString& config)
 {
-    std::vector<double> shown;
-    for (int i = 0; i < 9; ++i) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KELVOR_REPORT_SHOWN"), QStringLiteral("1"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
-        const Clock::time_point start = Clock::now();
-        process.start(binary, {QStringLiteral("--simulate")});
-        while (!process.canReadLine() && process.waitForReadyRead(5000)) {
-        }
-        shown.push_back(msSince(start));
-        process.kill();
-        process.waitForFinished();
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELVOR_REPORT_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    const Clock::time_point start = Clock::now();
+    process.start(binary, {QStringLiteral("--simulate")});
+    while (!process.canReadLine() && process.waitForReadyRead(5000)) {
     }
-    return median(shown);
+    const double ms = msSince(start);
+    process.kill();
+    process.waitForFinished();
+    return ms;
 }
 
 // Writes a saved layout (all panes shown, one floating) into the settings under [config].
@@ -90,20 +87,26 @@ void writeSavedLayout(const QString& config)
 
 void startUps(const QString& binary, const QString& before)
 {
-    std::printf("\n== Start-up with --simulate to the first painted window (median of 9, platform %s) ==\n",
+    std::printf("\n== Start-up with --simulate to the first painted window (median of 11, platform %s) ==\n",
                 qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM"))
                                                             : "offscreen");
     QTemporaryDir fresh, saved, other;
     writeSavedLayout(saved.path());
-    const double none = startUp(binary, fresh.path());
-    const double layout = startUp(binary, saved.path());
-    std::printf("with the companion, no saved layout:   %.0f ms\n", none);
-    std::printf("with the companion, a saved layout:    %.0f ms\n", layout);
-    if (!before.isEmpty() && QFile::exists(before)) {
-        const double then = startUp(before, other.path());
-        std::printf("before (%s): %.0f ms; now/before = %.2f and %.2f (target <= 1.10)\n", qPrintable(before), then,
-                    none / then, layout / then);
+    const bool compare = !before.isEmpty() && QFile::exists(before);
+    // The three in turn, so that a busy moment of the machine falls on all alike.
+    std::vector<double> none, layout, then;
+    startOnce(binary, fresh.path());
+    for (int i = 0; i < 11; ++i) {
+        none.push_back(startOnce(binary, fresh.path()));
+        layout.push_back(startOnce(binary, saved.path()));
+        if (compare)
+            then.push_back(startOnce(before, other.path()));
     }
+    std::printf("with the companion, no saved layout:   %.0f ms\n", median(none));
+    std::printf("with the companion, a saved layout:    %.0f ms\n", median(layout));
+    if (compare)
+        std::printf("before (%s): %.0f ms; now/before = %.2f and %.2f (target <= 1.10)\n", qPrintable(before),
+                    median(then), median(none) / median(then), median(layout) / median(then));
 }
 
 class LoopBench {
@@ -155,10 +158,10 @@ public:
     void run()
     {
         std::printf("\n== Counter loop while panes are shown, hidden, moved and floated every 50 ms ==\n");
-        const long n = 10000000;
+        const long n = 30000000;
         rate(n / 10, false);  // warm-up
         std::vector<double> quiet, busy;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 5; ++i) {
             quiet.push_back(rate(n, false));
             busy.push_back(rate(n, true));
         }
