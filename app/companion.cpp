@@ -113,6 +113,7 @@ void Companion::addPanes()
     if (m_tasks) {
         bench.addPane(kTaskPane, QStringLiteral("Aufgaben"), Qt::RightDockWidgetArea);
         bench.setContent(kTaskPane, *m_tasks);
+        fitOnce(*m_tasks);
     }
     RunDisplay& runs = m_window.debug().runs();
     TraceDisplay& trace = m_window.debug().trace();
@@ -155,10 +156,7 @@ void Companion::addEntries()
         tasks->setObjectName(QStringLiteral("Aufgaben1"));
         programm->insertAction(separator, tasks);
         m_added.append(tasks);
-        connect(tasks, &QAction::triggered, this, [this] {
-            fitOnce(*m_tasks);
-            m_bench->showPane(kTaskPane);
-        });
+        connect(tasks, &QAction::triggered, this, [this] { m_bench->showPane(kTaskPane); });
     }
     auto* werkbank = new QAction(QStringLiteral("Werkbank"), programm);
     werkbank->setObjectName(QStringLiteral("Werkbank1"));

@@ -99,9 +99,13 @@ bool fitCaption(QWidget& widget)
 {
     if (captionFits(widget))
         return true;
-    if (laidOut(widget) && qobject_cast<QAbstractButton*>(&widget)) {
-        widget.setMinimumWidth(widget.width() + captionNeed(widget) - captionRoom(widget));
-        widget.resize(widget.minimumWidth(), widget.height());
+    if (laidOut(widget)) {
+        // A layout gives a label the room its text asks for; a button whose style
+        // leaves too little beside its menu arrow asks for more.
+        if (!qobject_cast<QAbstractButton*>(&widget))
+            return false;
+        const int margins = widget.width() - captionRoom(widget);
+        widget.setMinimumWidth(std::max(widget.minimumWidth(), captionNeed(widget) + margins));
         return true;
     }
     const QFont original = widget.font();
