@@ -45,6 +45,7 @@ struct StateTerm {
     bool negated = false;
 
     bool holds(const SceneView& view) const;
+    bool operator==(const StateTerm&) const = default;
 };
 
 // All [terms] hold; [text] as the task wrote it. An empty expression always holds.
@@ -54,6 +55,7 @@ struct StateExpression {
 
     bool empty() const { return terms.empty(); }
     bool holds(const SceneView& view) const;
+    bool operator==(const StateExpression&) const = default;
 };
 
 // Reads [text] against [scene]. On a fault returns nothing and sets [error] to what

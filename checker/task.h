@@ -28,6 +28,7 @@ struct Stimulus {
     uint64_t toMs = 0;
     uint64_t afterReadMs = 0;
     uint64_t holdMs = 300;
+    bool operator==(const Stimulus&) const = default;
 };
 
 // How the scene differs between variants: [field] of the part called [part] takes a
@@ -38,6 +39,7 @@ struct Variation {
     Field field = Field::Start;
     double from = 0;
     double to = 0;
+    bool operator==(const Variation&) const = default;
 };
 
 // One rule of the vocabulary.
@@ -58,6 +60,7 @@ struct Rule {
     uint64_t ms = 0;
     int min = 0;
     int max = -1;          // -1: no upper bound
+    bool operator==(const Rule&) const = default;
 };
 
 struct Check {
@@ -65,6 +68,7 @@ struct Check {
     Rule rule;
     int points = 1;
     bool hidden = false;
+    bool operator==(const Check&) const = default;
 };
 
 // A run with a fault built into the scene (variant 1 otherwise), with the checks that
@@ -72,6 +76,7 @@ struct Check {
 struct FaultRun {
     simulation::ModelFault fault;
     std::vector<Check> checks;
+    bool operator==(const FaultRun&) const = default;
 };
 
 struct Task {
@@ -88,6 +93,7 @@ struct Task {
     uint64_t noProgressMs = 10000;  // how long nothing may happen before a run is given up
     std::vector<Check> checks;
     std::vector<FaultRun> faults;
+    bool operator==(const Task&) const = default;
 };
 
 }  // namespace kelvor::checker

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "task_file.h"
 
+#include "checker/task_words.h"
 #include "simulation/json_line_finder.h"
 #include "simulation/model_file.h"
 
@@ -226,20 +227,11 @@ private:
         const int s = task.scene.objectsIndex(v.part);
         if (a < 0 && s < 0)
             fail("part", QStringLiteral("das Modell %1 hat keinen Teil „%2“").arg(task.scene.name, v.part));
-        struct Row {
-            const char* word;
-            Variation::Field field;
-            bool onActuator;
-        };
-        static constexpr Row rows[] = {{"start", Variation::Field::Start, true},
-                                       {"speed", Variation::Field::Speed, true},
-                                       {"speed", Variation::Field::Speed, false},
-                                       {"first_ms", Variation::Field::FirstMs, false},
-                                       {"interval_ms", Variation::Field::IntervalMs, false}};
-        const auto row = std::find_if(std::begin(rows), std::end(rows), [&](const Row& r) {
-            return field == QLatin1String(r.word) && r.onActuator == (a >= 0);
-        });
-        if (row == std::end(rows))
+        const auto row = std::find_if(std::begin(kVariationWords), std::end(kVariationWords),
+                                      [&](const VariationWord& r) {
+                                          return field == QLatin1String(r.word) && r.onActuator == (a >= 0);
+                                      });
+        if (row == std::end(kVariationWords))
             fail("field", a >= 0 ? QStringLiteral("ein Antrieb hat start oder speed")
                                  : QStringLiteral("Objekte haben speed, first_ms oder interval_ms"));
         v.field = row->field;
@@ -268,17 +260,10 @@ private:
         c.text = text(o, "text", true);
         c.points = whole(o, "points", 0, 100, 1);
         c.hidden = flag(o, "hidden");
-        struct Row {
-            const char* word;
-            Rule::Kind kind;
-        };
-        static constexpr Row rows[] = {{"never", Rule::Kind::Never},   {"within", Rule::Kind::Within},
-                                       {"holds", Rule::Kind::Holds},   {"at_end", Rule::Kind::AtEnd},
-                                       {"count", Rule::Kind::Count},   {"motors_off", Rule::Kind::MotorsOff}};
         const QString word = text(o, "rule", true);
-        const auto row = std::find_if(std::begin(rows), std::end(rows),
-                                      [&](const Row& r) { return word == QLatin1String(r.word); });
-        if (row == std::end(rows))
+        const auto row = std::find_if(std::begin(kRuleWords), std::end(kRuleWords),
+                                      [&](const RuleWord& r) { return word == QLatin1String(r.word); });
+        if (row == std::end(kRuleWords))
             fail("rule", QStringLiteral("never, within, holds, at_end, count oder motors_off erwartet"));
         Rule& r = c.rule;
         r.kind = row->kind;

@@ -21,6 +21,9 @@ namespace kelvor::checker {
 // "FILE, Zeile N, Feld „FIELD“: WHAT".
 std::optional<Task> parseTask(const QByteArray& json, const QString& fileName, QString* error);
 
+// [task] as a task file (indented JSON, UTF-8) that parseTask reads back equal.
+QByteArray writeTask(const Task& task);
+
 // Reads the task file at [path]. On a fault returns nothing and sets [error].
 std::optional<Task> loadTask(const QString& path, QString* error);
 

@@ -25,14 +25,14 @@ void InterfaceLayer::setTrace(trace::TraceSink* sink)
 
 void InterfaceLayer::traceMotor(uint32_t motor, uint32_t code)
 {
-    if (motor < 1 || motor > 4)
+    if (motor - 1 > 3u)
         return;
     MotorCause& cause = m_motorCauses[motor];
-    if (m_tracedMotors[motor] != code) {
+    if (m_tracedMotors[motor] != code) [[unlikely]] {
         m_tracedMotors[motor] = uint8_t(code);
         m_trace->motorSent(int(motor), uint8_t(code), {cause.kind, cause.line, QString()});
     }
-    cause = MotorCause();
+    cause.kind = trace::Cause::None;  // used up
 }
 
 void InterfaceLayer::traceInputs(int32_t word)

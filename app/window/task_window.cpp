@@ -190,6 +190,7 @@ void TaskWindow::check()
     m_headline->setText(QStringLiteral("Prüfe …"));
     // The worker has copies of the task and the text: the editor may change meanwhile.
     m_worker = QThread::create([task, lines, verdict] { *verdict = checker::checkProgram(task, lines); });
+    m_worker->setParent(this);
     connect(m_worker, &QThread::finished, this, [this, task, lines, verdict] {
         m_worker->deleteLater();
         m_worker = nullptr;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace kelvor;
 
@@ -151,8 +152,17 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::printf("Signal trace benchmark (figures only)\n\n");
 
-    // In-process: alternate the two kinds of run, keep the best of each.
+    // "on" or "off" [PASSES]: that run alone, for a profiler (valgrind --tool=callgrind
+    // counts the instructions, which a busy machine does not blur).
     constexpr int kPasses = 200'000;
+    if (argc >= 2 && (qstrcmp(argv[1], "on") == 0 || qstrcmp(argv[1], "off") == 0)) {
+        const bool on = qstrcmp(argv[1], "on") == 0;
+        const int passes = argc > 2 ? std::max(1, atoi(argv[2])) : kPasses * 5;
+        std::printf("%s: %.2f ns per line\n", argv[1], richLoopNs(passes, on));
+        return 0;
+    }
+
+    // In-process: alternate the two kinds of run, keep the best of each.
     double off = 1e9;
     double on = 1e9;
     for (int round = 0; round < 5; ++round) {

@@ -41,6 +41,18 @@ TEST(TaskFile, EveryShippedTaskReads)
     }
 }
 
+TEST(TaskFile, WrittenTasksReadBackEqual)
+{
+    for (const QString& path : shippedTasks()) {
+        QString error;
+        const std::optional<Task> task = loadTask(path, &error);
+        ASSERT_TRUE(task) << error.toStdString();
+        const std::optional<Task> again = parseTask(writeTask(*task), path, &error);
+        ASSERT_TRUE(again) << error.toStdString();
+        EXPECT_TRUE(*again == *task) << path.toStdString();
+    }
+}
+
 struct BadFile {
     const char* name;
     const char* json;

@@ -286,6 +286,10 @@ TEST_F(KelvorRunTest, TraceFile)
     EXPECT_TRUE(vcdBytes.startsWith("$comment Kelvor Verlauf; Zeitbasis: monotone Zeit seit dem Start $end\n"));
     EXPECT_TRUE(vcdBytes.contains("$comment M2 Z. 2: MOTOR 2 AUS $end\nb0 *\n")) << vcdBytes.constData();
 
+    const Result help = runArgs({"--help"});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--trace <DATEI>"))) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("\n5, wenn der Ablauf gut ging"))) << help.out.toStdString();
+
     // Bad targets: nothing runs, nothing is written.
     const QString folder = m_dir.filePath(QStringLiteral("ordner"));
     ASSERT_TRUE(QDir().mkdir(folder));
