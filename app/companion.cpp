@@ -199,6 +199,9 @@ void Companion::addEntries()
         m_recent->add(path);
         m_memory->setLastFile(path);
     });
+    // A program loaded from the command line before the companion was made.
+    if (!m_window.files().fileName().isEmpty())
+        m_recent->add(m_window.files().fileName());
     rememberPort();
 }
 
@@ -214,10 +217,13 @@ void Companion::rememberPort()
     connect(init, &QPushButton::clicked, this, [this, ports] { m_memory->setLastPort(ports->currentText()); });
 }
 
-QList<QRect> Companion::screens() const
+namespace {
+
+// The free areas of the screens, the one of [window] first.
+QList<QRect> screenAreas(const QWidget& window)
 {
     QList<QRect> areas;
-    const QScreen* own = m_window.screen();
+    const QScreen* own = window.screen();
     if (own)
         areas.append(own->availableGeometry());
     for (const QScreen* screen : QGuiApplication::screens()) {
@@ -227,16 +233,38 @@ QList<QRect> Companion::screens() const
     return areas;
 }
 
+// The frame's share of [window]'s size. Before the window manager has framed a window
+// its frame is not known yet: a usual one is assumed, and start() places the pair
+// again once it is.
+QSize frameMargins(const QWidget& window)
+{
+    const QSize margins = window.frameGeometry().size() - window.size();
+    return margins.isNull() ? kUsualFrame : margins;
+}
+
+// Where the pair goes when [window] is the main window.
+PairPlacement pairFor(const QWidget& window)
+{
+    return placePairOnScreens(window.size() + frameMargins(window), Workbench::wantedSize(),
+                              Workbench::minimumFrame(), screenAreas(window));
+}
+
+}  // namespace
+
+QList<QRect> Companion::screens() const
+{
+    return screenAreas(m_window);
+}
+
+void Companion::placeMainWindow(QWidget& window)
+{
+    window.move(pairFor(window).main.topLeft());
+}
+
 bool Companion::placePair()
 {
-    const QList<QRect> areas = screens();
-    // Before the window manager has framed the main window its frame is not known yet:
-    // a usual one is assumed, and start() places the pair again once it is.
-    QSize margins = m_window.frameGeometry().size() - m_window.size();
-    if (margins.isNull())
-        margins = kUsualFrame;
-    const QSize frame = m_window.size() + margins;
-    const PairPlacement place = placePairOnScreens(frame, Workbench::wantedSize(), Workbench::minimumFrame(), areas);
+    const QSize margins = frameMargins(m_window);
+    const PairPlacement place = pairFor(m_window);
     m_window.move(place.main.topLeft());
     m_bench->resize(place.companion.size() - margins);
     m_bench->move(place.companion.topLeft());

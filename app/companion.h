@@ -40,6 +40,10 @@ public:
     Companion(TFischerMain& window, simulation::SimulatedBox& box, bool simulated, QSettings& settings);
     ~Companion() override;
 
+    // Moves the shown main window [window] to its place in the pair (see placePair()),
+    // before the companion is made.
+    static void placeMainWindow(QWidget& window);
+
     // After the main window was shown: restores the saved layout or places the pair
     // (see placePair()), and shows the companion when [show] or it was shown last time.
     void start(bool show);

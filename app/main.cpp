@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -45,6 +47,29 @@ protected:
         }
         return false;
     }
+};
+
+// Calls its action once, as soon as events are served after the watched window's
+// first paint.
+class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(std::function<void()> action)
+        : m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, m_action);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
 };
 
 // Prints what --help, --version or a faulty command line asks for; false when the
@@ -151,12 +176,19 @@ int main(int argc, char* argv[])
 
     // The companion window "Werkbank": the simulated box's window and the tasks of its
     // scenes (whenever a port leads to the simulated box), "Ablauf" and "Verlauf" as its
-    // panes. It is shown at once
-    // with --simulate or when it was open last time; the main window stays in the
-    // middle of the screen where the pair fits so.
+    // panes. It is shown with --simulate or when it was open last time. The main window
+    // takes its place in the pair at once (in the middle of the screen where the pair
+    // fits so); the companion is made once the main window has been painted, so that
+    // it costs the start-up nothing.
     QSettings settings;
-    kelvor::Companion companion(window, box, kelvor::hasSimulatedPort(driver.ports()), settings);
-    companion.start(command.simulate);
+    kelvor::Companion::placeMainWindow(window);
+    std::unique_ptr<kelvor::Companion> companion;
+    FirstPaint firstPaint([&] {
+        companion = std::make_unique<kelvor::Companion>(window, box, kelvor::hasSimulatedPort(driver.ports()),
+                                                        settings);
+        companion->start(command.simulate);
+    });
+    window.installEventFilter(&firstPaint);
     if (!command.file.isEmpty())
         QTimer::singleShot(0, &window, [&window, file = command.file] { window.loadFile(file); });
     // After the file: a program that an earlier run did not save may take its place.
