@@ -108,6 +108,8 @@ RunWindow::RunWindow(RunControl& control, RunState& state, InterfaceLayer& layer
     m_hold = new QLabel;
     m_hold->setObjectName(QStringLiteral("Halt"));
     m_hold->setWordWrap(true);
+    // Named for screen readers while it is empty; its text then says how the world is held.
+    m_hold->setAccessibleName(QStringLiteral("Halt"));
     m_hold->hide();
     column->addWidget(m_hold);
 
@@ -183,6 +185,7 @@ void RunWindow::refresh()
         setText(m_status, QStringLiteral("kein Programm läuft"));
     const QString hold = m_control.paused() ? holdText(m_layer.worldHeld()) : QString();
     setText(m_hold, hold);
+    m_hold->setAccessibleDescription(hold);
     m_hold->setVisible(!hold.isEmpty());
     setText(m_pause, m_control.paused() ? QStringLiteral("Weiter") : QStringLiteral("Pause"));
 

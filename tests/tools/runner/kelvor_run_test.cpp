@@ -288,7 +288,7 @@ TEST_F(KelvorRunTest, TraceFile)
 
     const Result help = runArgs({"--help"});
     EXPECT_TRUE(help.out.contains(QStringLiteral("--trace <DATEI>"))) << help.out.toStdString();
-    EXPECT_TRUE(help.out.contains(QStringLiteral("\n5, wenn der Ablauf gut ging"))) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("\n6, wenn der Ablauf gut ging"))) << help.out.toStdString();
 
     // Bad targets: nothing runs, nothing is written.
     const QString folder = m_dir.filePath(QStringLiteral("ordner"));
