@@ -3,28 +3,24 @@
 // The window program: kelvor [--simulate] [--port COMn=DEVICE]... [FILE.ffl]
 
 #include "app/command_line.h"
+#include "app/companion.h"
 #include "app/data_paths.h"
 #include "app/german.h"
 #include "app/help/additions_window.h"
 #include "app/help/info_window.h"
 #include "app/session_guard.h"
-#include "app/simulator/scene_panel.h"
-#include "app/simulator/simulated_box_window.h"
 #include "app/simulator/window_placement.h"
 #include "app/trace/trace_display.h"
 #include "app/window/debug_controller.h"
 #include "app/window/file_commands.h"
-#include "app/window/editor_source.h"
 #include "app/window/fischer_main.h"
-#include "app/window/program_editor.h"
 #include "app/window/recovery_keeper.h"
-#include "app/window/task_window.h"
 #include "driver/driver.h"
 #include "files/safe_save.h"
 #include "kelvor_version.h"
-#include "simulation/scene_model.h"
 #include "simulation/simulated_box.h"
 
+#include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -33,6 +29,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -49,6 +47,29 @@ protected:
         }
         return false;
     }
+};
+
+// Calls its action once, as soon as events are served after the watched window's
+// first paint.
+class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(std::function<void()> action)
+        : m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, m_action);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
 };
 
 // Prints what --help, --version or a faulty command line asks for; false when the
@@ -153,31 +174,21 @@ int main(int argc, char* argv[])
         window.installEventFilter(&reporter);
     window.show();
 
-    // The simulated box's window: shown at once with --simulate, and from the
-    // "Programm" menu whenever a port leads to the simulated box. The main window stays
-    // in the middle of the screen.
-    if (kelvor::hasSimulatedPort(driver.ports())) {
-        auto* simulated = new kelvor::SimulatedBoxWindow(box, &window);
-        kelvor::addSimulatedWindowEntry(window, *simulated);
-        if (command.simulate)
-            simulated->showBeside(&window);
-        // The tasks of the chosen scene, checked against the editor's text.
-        auto* editor = window.findChild<kelvor::ProgramEditor*>();
-        kelvor::TaskWindowSeams seams;
-        seams.programText = [&window] { return window.program().lines(); };
-        seams.showLine = [editor](int line) {
-            if (editor)
-                editor->goToLine(line);
-        };
-        seams.sceneName = [&box] { return box.model() ? box.model()->description().name : QString(); };
-        auto* tasks = new kelvor::TaskWindow(seams, &window);
-        kelvor::addTaskWindowEntry(window, *tasks);
-        if (auto* panel = simulated->findChild<kelvor::ScenePanel*>()) {
-            QObject::connect(panel, &kelvor::ScenePanel::modelChanged, tasks, &kelvor::TaskWindow::refreshTasks);
-            // The scene's clock starts with the run.
-            QObject::connect(&window, &kelvor::TFischerMain::runStarting, panel, &kelvor::ScenePanel::runStarting);
-        }
-    }
+    // The companion window "Werkbank": the simulated box's window and the tasks of its
+    // scenes (whenever a port leads to the simulated box), "Ablauf" and "Verlauf" as its
+    // panes. It is shown with --simulate or when it was open last time. The main window
+    // takes its place in the pair at once (in the middle of the screen where the pair
+    // fits so); the companion is made once the main window has been painted, so that
+    // it costs the start-up nothing.
+    QSettings settings;
+    kelvor::Companion::placeMainWindow(window);
+    std::unique_ptr<kelvor::Companion> companion;
+    FirstPaint firstPaint([&] {
+        companion = std::make_unique<kelvor::Companion>(window, box, kelvor::hasSimulatedPort(driver.ports()),
+                                                        settings);
+        companion->start(command.simulate);
+    });
+    window.installEventFilter(&firstPaint);
     if (!command.file.isEmpty())
         QTimer::singleShot(0, &window, [&window, file = command.file] { window.loadFile(file); });
     // After the file: a program that an earlier run did not save may take its place.

@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-for target in bench_interpreter bench_driver bench_pause_hold bench_files bench_trace bench_checker bench_window; do
+for target in bench_interpreter bench_driver bench_pause_hold bench_files bench_trace bench_checker bench_window bench_workbench; do
     echo "== $target"
     cmake --build "$build" --target "$target"
 done

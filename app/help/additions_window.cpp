@@ -28,6 +28,10 @@ zeigt, was Kelvor dazu kann.</p>
 <tr><td><b>F5</b></td><td>Programm starten</td></tr>
 <tr><td><b>Umschalt+F5</b></td><td>Stopp: das laufende Programm beenden</td></tr>
 <tr><td><b>F6</b></td><td>das Fenster „Ablauf“ zeigen</td></tr>
+<tr><td><b>F7</b></td><td>das Fenster „Verlauf“ zeigen</td></tr>
+<tr><td><b>F8</b></td><td>die „Werkbank“ zeigen</td></tr>
+<tr><td><b>Strg+Alt+1 / Strg+Alt+2</b></td><td>die Ansicht „Schreiben“ / „Testen“ der Werkbank</td></tr>
+<tr><td><b>F11</b></td><td>die Szene allein und groß (Strg+Mausrad, + und − vergrößern, Esc schließt)</td></tr>
 <tr><td><b>F7</b></td><td>das Fenster „Verlauf“ zeigen: Eingänge, Motoren und Analogwerte über der Zeit</td></tr>
 <tr><td><b>F9</b></td><td>Haltepunkt in der Zeile des Cursors setzen oder entfernen</td></tr>
 <tr><td><b>F10</b></td><td>Einzelschritt: eine Zeile ausführen, dann anhalten</td></tr>
@@ -61,6 +65,17 @@ BIS Z1&gt; 3</pre>
 mit der Maus darauf: der Hinweis nennt die Meldung des Protokolls und sagt, was falsch ist,
 zum Beispiel „MOTR – meinten Sie MOTOR?“ oder „Motor 5 gibt es nicht: erlaubt sind 1 bis
 4.“</p>
+
+<h3>Die Werkbank</h3>
+<p>Neben dem Hauptfenster, nie darüber, steht das Fenster „Werkbank“. Das simulierte
+Interface, „Aufgaben“, „Ablauf“ und „Verlauf“ sind dort Bereiche, die Sie verschieben,
+als Reiter zusammenlegen oder herausziehen können, etwa auf einen zweiten Bildschirm
+oder einen Beamer. Das Menü „Ansicht“ zeigt und verbirgt sie; „Schreiben“ und „Testen“
+ordnen sie für die Arbeit am Programm oder für das Testen; „Ansicht zurücksetzen“ stellt
+die erste Anordnung wieder her. Kelvor merkt sich die Anordnung, die zuletzt gewählte
+Schnittstelle, „Großer Editor“ (Programm&nbsp;→&nbsp;Großer Editor: das Hauptfenster wird
+größer, Programm und Ablaufprotokoll bekommen den Platz) und die zuletzt geöffneten
+Programme (Programm&nbsp;→&nbsp;Zuletzt geöffnet).</p>
 
 <h3>Das simulierte Interface</h3>
 <p>Ohne echtes Interface starten Sie Kelvor mit <tt>kelvor --simulate</tt>. Dann führen

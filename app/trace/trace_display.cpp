@@ -78,6 +78,10 @@ void TraceDisplay::showWindow()
                 m_traceWindow->move(main.left(), main.bottom() + 8);
         }
     }
+    if (m_host) {
+        m_host(*m_traceWindow);
+        return;
+    }
     if (!m_traceWindow->isVisible())
         m_traceWindow->show();
     m_traceWindow->raise();

@@ -6,6 +6,7 @@
 #include "trace/recorder.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 
 #include <functional>
 
@@ -41,6 +42,9 @@ public:
     QAction& entry() { return *m_entry; }
     // Shows the window (made on first use) beside the main window.
     void showWindow();
+    // Where the window is shown: once set, "Verlauf" hands the window to [host] (a
+    // pane of the companion window) instead of showing it beside the main window.
+    void setHost(std::function<void(QWidget& traceWindow)> host) { m_host = std::move(host); }
     // The window once it has been made; null before.
     TraceWindow* window() const { return m_traceWindow; }
     // How the window exports; for tests, before it is made.
@@ -56,7 +60,8 @@ private:
     simulation::SimulatedBox* m_box = nullptr;
     uint64_t m_startMs = 0;
     QAction* m_entry = nullptr;
-    TraceWindow* m_traceWindow = nullptr;
+    QPointer<TraceWindow> m_traceWindow;
+    std::function<void(QWidget&)> m_host;
     TraceWindow::Seams m_seams;
 };
 

@@ -118,6 +118,8 @@ void FileCommands::loadPath(const QString& path)
     markUnedited();
     m_saveDialogName = QFileInfo(path).absoluteFilePath();
     m_fileName = m_saveDialogName;
+    if (m_fileListener)
+        m_fileListener(m_fileName);
 }
 
 bool FileCommands::restore(const QStringList& text, const QString& fileName)
@@ -175,6 +177,8 @@ void FileCommands::writeTo(const QString& name)
     m_saveDialogName = name;
     m_fileName = QFileInfo(name).absoluteFilePath();
     markUnedited();
+    if (m_fileListener)
+        m_fileListener(m_fileName);
 }
 
 bool FileCommands::isOwnFile(const QString& name) const

@@ -72,6 +72,10 @@ public:
     // at start-up and after "Neu". Saving over it is never asked about.
     const QString& fileName() const { return m_fileName; }
 
+    // [listener] hears every path the program was loaded from or saved to (the list
+    // of recent files keeps them).
+    void setFileListener(std::function<void(const QString& path)> listener) { m_fileListener = std::move(listener); }
+
     // The names the dialogs start with.
     const QString& openDialogName() const { return m_openDialogName; }
     const QString& saveDialogName() const { return m_saveDialogName; }
@@ -96,6 +100,7 @@ private:
     QString m_saveDialogName;
     QString m_fileName;
     bool m_ending = false;
+    std::function<void(const QString&)> m_fileListener;
 };
 
 }  // namespace kelvor

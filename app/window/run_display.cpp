@@ -59,9 +59,14 @@ void RunDisplay::showRunWindow()
         m_runWindow = new RunWindow(m_control, m_state, m_layer,
                                     {[this] { pauseOrResume(); }, [this] { step(); }, [this] { stop(); }}, &m_window);
         m_runWindow->adjustSize();
-        placeRunWindow();
+        if (!m_host)
+            placeRunWindow();
     }
     m_runWindow->refresh();
+    if (m_host) {
+        m_host(*m_runWindow);
+        return;
+    }
     m_runWindow->show();
     m_runWindow->raise();
 }

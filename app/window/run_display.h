@@ -2,10 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/window/run_window.h"
 #include "interpreter/run_control.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
+
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -14,7 +18,6 @@ namespace kelvor {
 
 class InterfaceLayer;
 class ProgramEditor;
-class RunWindow;
 struct RunState;
 
 // The window side of pausing, stepping, breakpoints and stopping: the menu entries
@@ -47,6 +50,10 @@ public:
     // debugger were attached; for comparing figures.
     void setWatching(bool on) { m_control.setObserver(on ? this : nullptr); }
 
+    // Where the run window is shown: once set, "Ablauf" hands the window to [host]
+    // (a pane of the companion window) instead of placing it beside the main window.
+    void setHost(std::function<void(QWidget& runWindow)> host) { m_host = std::move(host); }
+
     // The run window, once it has been opened; null before.
     RunWindow* runWindow() const { return m_runWindow; }
 
@@ -69,7 +76,9 @@ private:
     RunState& m_state;
     InterfaceLayer& m_layer;
     QAction& m_start;
-    RunWindow* m_runWindow = nullptr;
+    // A pane of the companion window may outlive its place: the pointer clears itself.
+    QPointer<RunWindow> m_runWindow;
+    std::function<void(QWidget&)> m_host;
     QTimer m_refresh;
     bool m_stepping = false;      // a step was asked for and has not paused yet
     bool m_steppedToEnd = false;  // the last run ended by a step
