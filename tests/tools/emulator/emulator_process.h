@@ -8,6 +8,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
+#include <QtCore/QThread>
 
 namespace kelvor::test {
 
@@ -63,6 +64,27 @@ public:
     }
     // Waits until every command sent so far has been carried out.
     bool sync() { return !(send("status\n"), waitForLine(QStringLiteral("motors"))).isEmpty(); }
+    // Waits until the emulator has also taken what is still on its line: sync() only
+    // orders the emulator's own commands, and bytes that a program wrote just before it
+    // ended may be taken from the line after the answer to "status". Settled means two
+    // syncs 50 ms apart saw nothing new; false when that did not happen within 2 s.
+    bool settle()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        qsizetype before = -1;
+        while (timer.elapsed() < 2000) {
+            if (!sync())
+                return false;
+            // Everything but the answers to "status" themselves.
+            const qsizetype now = m_seen.size() - m_seen.filter(QRegularExpression(QStringLiteral("^motors "))).size();
+            if (now == before)
+                return true;
+            before = now;
+            QThread::msleep(50);
+        }
+        return false;
+    }
 
     QStringList seen() const { return m_seen; }
     // Every "motor N STATE" line seen so far.

@@ -250,7 +250,7 @@ TEST_F(KelvorRunSerial, EveryEndLeavesTheMotorsOff)
         if (row.piped) {
             EXPECT_EQ(result.out.count(u'\n'), 2) << result.out.toStdString();
         }
-        ASSERT_TRUE(box.sync());
+        ASSERT_TRUE(box.settle());
         const QStringList frames = box.seen().filter(QRegularExpression(QStringLiteral("^frame ")));
         ASSERT_FALSE(frames.isEmpty());
         EXPECT_EQ(frames.last(), QStringLiteral("frame C1 00")) << frames.join(u'\n').toStdString();
