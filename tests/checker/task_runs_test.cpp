@@ -116,7 +116,9 @@ TEST(Variants, TheSameSeedGivesTheSameVariants)
 }
 
 // A run of [program] on the traffic light with one check: all motors off at the end.
-RunOutcome runOnTheLight(const QString& program, std::chrono::milliseconds wall = std::chrono::milliseconds(5000))
+// The wall-clock guard is far off by default, so that these tests see the checker's own
+// stops even in a slow (sanitizer) build on a busy machine; its own test sets it to 0.
+RunOutcome runOnTheLight(const QString& program, std::chrono::milliseconds wall = std::chrono::milliseconds(120000))
 {
     static const std::vector<Check> checks = shippedTask(QStringLiteral("ampel_fussgaenger")).faults[0].checks;
     static const Task task = shippedTask(QStringLiteral("ampel_fussgaenger"));
