@@ -14,8 +14,6 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
-#include <QtWidgets/QMainWindow>
-#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -310,29 +308,6 @@ void TaskWindow::onFrame()
     } else {
         m_replayText->setText(QStringLiteral("Modellzeit %1").arg(RuleMonitor::secondsText(frame.ms)));
     }
-}
-
-QAction* addTaskWindowEntry(QMainWindow& mainWindow, TaskWindow& tasks)
-{
-    auto* menu = mainWindow.findChild<QMenu*>(QStringLiteral("Programm1"));
-    if (!menu)
-        return nullptr;
-    auto* entry = new QAction(QStringLiteral("Aufgaben"), menu);
-    entry->setObjectName(QStringLiteral("Aufgaben1"));
-    QAction* before = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String("Beenden1"))
-            break;
-        if (action->isSeparator())
-            before = action;
-    }
-    menu->insertAction(before, entry);
-    QObject::connect(entry, &QAction::triggered, &tasks, [&tasks] {
-        tasks.show();
-        tasks.raise();
-        tasks.activateWindow();
-    });
-    return entry;
 }
 
 }  // namespace kelvor

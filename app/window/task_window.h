@@ -16,8 +16,6 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
-class QAction;
-class QMainWindow;
 class QPushButton;
 class QThread;
 
@@ -103,10 +101,5 @@ private:
     QString m_replayEnd;
     QTimer m_frameTimer;
 };
-
-// Adds "Aufgaben" to the "Programm" menu of [mainWindow], before its closing
-// separator: it shows [tasks] and brings it to the front. Returns the entry (object
-// name "Aufgaben1").
-QAction* addTaskWindowEntry(QMainWindow& mainWindow, TaskWindow& tasks);
 
 }  // namespace kelvor
