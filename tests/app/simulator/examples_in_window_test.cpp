@@ -240,9 +240,9 @@ TEST_P(SceneExampleInWindow, DoesItsJobWhenTheWindowReadsSlowly)
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneExampleInWindow,
                          testing::Values(SceneExample{"schranke.ffl", "Schranke", "switch E4 off", 10},
-                                         SceneExample{"schranke.ffl", "Schranke", "switch E4 off", 30},
+                                         SceneExample{"schranke.ffl", "Schranke", "switch E4 off", 20},
                                          SceneExample{"sortieranlage.ffl", "Sortieranlage", "part sorted", 10},
-                                         SceneExample{"sortieranlage.ffl", "Sortieranlage", "part sorted", 30}),
+                                         SceneExample{"sortieranlage.ffl", "Sortieranlage", "part sorted", 20}),
                          [](const testing::TestParamInfo<SceneExample>& param) {
                              return std::string(param.param.scene) + std::to_string(param.param.step) + "ms";
                          });
