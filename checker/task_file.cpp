@@ -10,7 +10,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
 #include <cmath>
@@ -362,22 +361,13 @@ private:
 
 std::optional<Task> parseTask(const QByteArray& json, const QString& fileName, QString* error)
 {
-    QJsonParseError parseError{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        *error = QStringLiteral("%1, Zeile %2: kein gültiges JSON (%3)")
-                     .arg(fileName)
-                     .arg(simulation::lineAtOffset(json, parseError.offset))
-                     .arg(parseError.errorString());
+    const std::optional<QJsonObject> root =
+        simulation::jsonObjectOf(json, fileName, QStringLiteral("eine Aufgabe ist ein Objekt { … }"), error);
+    if (!root)
         return std::nullopt;
-    }
-    if (!doc.isObject()) {
-        *error = QStringLiteral("%1, Zeile 1: eine Aufgabe ist ein Objekt { … }").arg(fileName);
-        return std::nullopt;
-    }
     Reader reader(json, fileName);
     try {
-        return reader.read(doc.object());
+        return reader.read(*root);
     } catch (const Failure&) {
         *error = reader.error;
         return std::nullopt;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "json_line_finder.h"
 
+#include <QtCore/QJsonDocument>
+
 #include <algorithm>
 
 namespace kelvor::simulation {
@@ -158,6 +160,25 @@ int lineAtOffset(const QByteArray& text, qsizetype offset)
 {
     offset = std::clamp<qsizetype>(offset, 0, text.size());
     return int(text.left(offset).count('\n')) + 1;
+}
+
+std::optional<QJsonObject> jsonObjectOf(const QByteArray& text, const QString& fileName, const QString& notAnObject,
+                                        QString* error)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("%1, Zeile %2: kein gültiges JSON (%3)")
+                     .arg(fileName)
+                     .arg(lineAtOffset(text, parseError.offset))
+                     .arg(parseError.errorString());
+        return std::nullopt;
+    }
+    if (!doc.isObject()) {
+        *error = QStringLiteral("%1, Zeile 1: %2").arg(fileName, notAnObject);
+        return std::nullopt;
+    }
+    return doc.object();
 }
 
 int jsonLineOf(const QByteArray& text, const JsonPath& path)

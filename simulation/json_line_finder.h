@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QString>
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -25,5 +27,11 @@ int jsonLineOf(const QByteArray& text, const JsonPath& path);
 
 // The line of byte [offset] of [text] (1 for the first).
 int lineAtOffset(const QByteArray& text, qsizetype offset);
+
+// The object that the JSON [text] of the file [fileName] is. Otherwise nothing, and
+// [error] says "FILE, Zeile N: kein gültiges JSON (…)", or "FILE, Zeile 1: " and
+// [notAnObject] when the text is valid JSON but no object.
+std::optional<QJsonObject> jsonObjectOf(const QByteArray& text, const QString& fileName, const QString& notAnObject,
+                                        QString* error);
 
 }  // namespace kelvor::simulation

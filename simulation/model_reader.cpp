@@ -6,7 +6,6 @@
 #include "simulation/model_fields.h"
 
 #include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
 #include <cmath>
@@ -303,22 +302,13 @@ private:
 
 std::optional<ModelDescription> parseModel(const QByteArray& json, const QString& fileName, QString* error)
 {
-    QJsonParseError parseError{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        *error = QStringLiteral("%1, Zeile %2: kein gültiges JSON (%3)")
-                     .arg(fileName)
-                     .arg(lineAtOffset(json, parseError.offset))
-                     .arg(parseError.errorString());
+    const std::optional<QJsonObject> root =
+        jsonObjectOf(json, fileName, QStringLiteral("ein Modell ist ein Objekt { … }"), error);
+    if (!root)
         return std::nullopt;
-    }
-    if (!doc.isObject()) {
-        *error = QStringLiteral("%1, Zeile 1: ein Modell ist ein Objekt { … }").arg(fileName);
-        return std::nullopt;
-    }
     Reader reader(json, fileName);
     try {
-        return reader.read(doc.object());
+        return reader.read(*root);
     } catch (const Failure&) {
         *error = reader.error;
         return std::nullopt;
